@@ -1,0 +1,25 @@
+// Output of one fixed-width field (A, I and F fields), appended to a record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+// Aw: right-justified when the field is wider than the text, else the text's
+// first w characters.
+void write_text_field(std::string& record, std::string_view text, std::size_t width);
+
+// Iw (min_digits < 0) and Iw.m: right-justified, leading zeros up to m digits;
+// w asterisks when it does not fit.
+void write_integer_field(std::string& record, std::int32_t value, std::size_t width, int min_digits);
+
+// Fw.d: the exact single-precision value rounded to d decimals, ties to even;
+// w asterisks when it does not fit.  Infinity and not-a-number are written
+// Infinity, -Infinity and NaN, right-justified; a negative value that rounds
+// to zero is written without its minus sign.
+void write_real_field(std::string& record, float value, std::size_t width, int decimals);
+
+}  // namespace kestrune

@@ -1,0 +1,72 @@
+// A text file of records, read and written sequentially.
+//
+// Opening never shortens a file.  The first record written after the open,
+// or after records were read, is written right after the last record read
+// (at the start for a fresh open) and the file is cut there, so whatever
+// stood after that point is gone and later records extend the file.
+// Records read end at a line feed; a carriage return just before it is not
+// part of the record.  Records written end with a carriage return and a line
+// feed.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textrecords/record_io.h"
+
+namespace kestrune {
+
+enum class OpenMode {
+  ReadExisting,  // the file must exist; records are only read
+  ReadWrite,     // created when missing, opened as it is otherwise
+};
+
+class TextFile final : public RecordSource, public RecordSink {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile() override;
+
+  // FileNotFound or OpenFailure when the file cannot be opened.
+  IoStatus open(const std::filesystem::path& path, OpenMode mode);
+  bool is_open() const noexcept { return fd_ >= 0; }
+
+  IoStatus next_record(std::string_view& record) override;
+  IoStatus write_record(std::string_view record) override;
+  bool is_file() const noexcept override { return true; }
+  std::string_view name() const noexcept override { return name_; }
+
+  // True when no further record can be read.
+  bool at_end();
+  // Records consumed by reads since the open (blank lines count).
+  std::size_t records_read() const noexcept { return records_read_; }
+
+  // Writes out what is buffered and asks the system to put it on disk.
+  IoStatus sync();
+  // Writes out what is buffered and closes; the file is kept.
+  IoStatus close();
+
+ private:
+  IoStatus fill();
+  IoStatus flush();
+  IoStatus start_writing();
+
+  int fd_ = -1;
+  std::string name_;
+  bool writable_ = false;
+  bool writing_ = false;
+  bool eof_ = false;
+  bool last_unterminated_ = false;  // the last record read had no line feed
+  std::vector<char> in_;            // read buffer: [begin_, end_) not yet consumed
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  long long in_offset_ = 0;  // file offset of in_[0]
+  std::string out_;          // records waiting to be written
+  std::size_t records_read_ = 0;
+};
+
+}  // namespace kestrune
