@@ -1,1 +1,37 @@
-int main() { return 0; }
+// kestrune KEY: merges a provider's hourly values into the year-long hourly
+// table named by the configuration file KEY_Kestrune.cfg.
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "Utilities/run_sequence.h"
+
+namespace {
+
+// The local date as yyyymmdd.
+std::string local_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return std::string(text, n);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  std::error_code ec;
+  const kestrune::RunEnvironment environment{
+      std::filesystem::current_path(ec),
+      argc > 1 ? std::optional<std::string>(argv[1]) : std::nullopt,
+      local_date(),
+      std::cout,
+      std::cerr,
+  };
+  // The system keeps only the low eight bits: 99999 arrives as 159.
+  return kestrune::run_kestrune(environment);
+}

@@ -15,9 +15,9 @@ constexpr std::size_t kWriteChunk = 1 << 16;
 
 TextFile::~TextFile() { (void)close(); }
 
-IoStatus TextFile::open(const std::filesystem::path& path, OpenMode mode) {
+IoStatus TextFile::open(const std::filesystem::path& path, OpenMode mode, std::string_view display_name) {
   (void)close();
-  name_ = path.string();
+  name_ = display_name.empty() ? path.string() : std::string(display_name);
   writable_ = mode == OpenMode::ReadWrite;
   writing_ = eof_ = last_unterminated_ = false;
   begin_ = end_ = 0;
@@ -28,12 +28,16 @@ IoStatus TextFile::open(const std::filesystem::path& path, OpenMode mode) {
   do {
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) return errno == ENOENT && !writable_ ? IoStatus::FileNotFound : IoStatus::OpenFailure;
+  if (fd_ < 0) {
+    closed_status_ = errno == ENOENT && !writable_ ? IoStatus::FileNotFound : IoStatus::OpenFailure;
+    return closed_status_;
+  }
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    return IoStatus::OpenFailure;
+    closed_status_ = IoStatus::OpenFailure;
+    return closed_status_;
   }
   return IoStatus::Ok;
 }
@@ -57,7 +61,7 @@ IoStatus TextFile::fill() {
 }
 
 IoStatus TextFile::next_record(std::string_view& record) {
-  if (fd_ < 0) return IoStatus::FileNotFound;  // a read from a file that is not open
+  if (fd_ < 0) return closed_status_;  // a read from a file that is not open
   if (writing_) {
     // Reading after writing goes on from where the writes left the file.
     if (const IoStatus s = flush(); !ok(s)) return s;
@@ -151,6 +155,7 @@ IoStatus TextFile::sync() {
 }
 
 IoStatus TextFile::close() {
+  closed_status_ = IoStatus::FileNotFound;
   if (fd_ < 0) return IoStatus::Ok;
   IoStatus s = flush();
   if (::close(fd_) != 0 && ok(s) && writing_) s = IoStatus::WriteError;

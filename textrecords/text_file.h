@@ -31,8 +31,11 @@ class TextFile final : public RecordSource, public RecordSink {
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile() override;
 
-  // FileNotFound or OpenFailure when the file cannot be opened.
-  IoStatus open(const std::filesystem::path& path, OpenMode mode);
+  // FileNotFound or OpenFailure when the file cannot be opened.  Reports
+  // name the file by `display_name` (the path when empty).  After a failed
+  // open, reads fail with the status of the open; after close(), with
+  // FileNotFound, as a read from a file that is not open.
+  IoStatus open(const std::filesystem::path& path, OpenMode mode, std::string_view display_name = {});
   bool is_open() const noexcept { return fd_ >= 0; }
 
   IoStatus next_record(std::string_view& record) override;
@@ -56,6 +59,7 @@ class TextFile final : public RecordSource, public RecordSink {
   IoStatus start_writing();
 
   int fd_ = -1;
+  IoStatus closed_status_ = IoStatus::FileNotFound;
   std::string name_;
   bool writable_ = false;
   bool writing_ = false;

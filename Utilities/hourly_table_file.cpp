@@ -1,0 +1,197 @@
+#include "Utilities/hourly_table_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "Utilities/hourly_table.h"
+#include "Utilities/layouts.h"
+#include "Utilities/location_matching.h"
+#include "Utilities/run_io.h"
+#include "textrecords/edit_input.h"
+#include "textrecords/formatted_io.h"
+#include "textrecords/list_input.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t label_width = 16;
+constexpr std::size_t value_width = 12;
+constexpr int value_decimals = 3;
+
+std::string_view table_name(const RunState& run) { return trim_blanks(run.config.OUTPUTFILENAME); }
+
+[[noreturn]] void cannot_open(RunState& run, std::string_view text, std::size_t name_chars) {
+  say(run, {out(text), out(run.config.OUTPUTFILENAME.sub(1, name_chars))});
+  stop("Program aborted @ 42");
+}
+
+void write_header(RunState& run, RecordSink& file) {
+  const OutItem items[] = {out(std::string_view(" date & time")),
+                           out(std::span<const FixedText<4>>(run.config.GNAME))};
+  const RepeatCount nl[] = {{"NL", run.config.NL}};
+  const IoStatus s = formatted_write(file, layouts::table_header(), items, nl);
+  require(run, s == IoStatus::RepeatCountError ? IoStatus::Ok : s, table_name(run));
+}
+
+IoStatus write_row(RunState& run, RecordSink& file, std::int32_t k) {
+  const OutItem items[] = {out(run.table.DATE_TIME[static_cast<std::size_t>(k)]),
+                           out(std::span<const float>(run.table.row(k, run.config.NL)))};
+  const RepeatCount nl[] = {{"NL", run.config.NL}};
+  const IoStatus s = formatted_write(file, layouts::table_row(), items, nl);
+  return s == IoStatus::RepeatCountError ? IoStatus::Ok : s;  // no locations: the label alone
+}
+
+// Reads a row field by field, the way the row layout walks it, for rows the
+// plain read cannot take whole: a value that cannot be read becomes the
+// missing-value marker instead of ending the load, and so does a value field
+// that lies wholly beyond the end of a short record (an all-blank field that
+// is there still reads 0.0).  Returns true when a value could not be read.
+bool read_row_by_fields(std::string_view record, FixedText<19>& label, std::span<float> values) {
+  std::size_t pos = 0;
+  std::size_t used = 0;
+  read_text_field(record, label_width, label.data(), label.size(), used);
+  pos += used;
+  bool unreadable = false;
+  for (float& value : values) {
+    if (pos >= record.size()) {
+      value = missing_value;
+      continue;
+    }
+    if (!ok(read_real_field(record.substr(pos), value_width, value_decimals, value, used))) {
+      value = missing_value;
+      unreadable = true;
+    }
+    pos += used;
+  }
+  return unreadable;
+}
+
+void load(RunState& run, const fs::path& path) {
+  HourlyTable& t = run.table;
+  const std::int32_t nl = run.config.NL;
+  TextFile file;
+  if (!ok(file.open(path, OpenMode::ReadExisting, table_name(run)))) cannot_open(run, "Problems opening :", 40);
+
+  FixedText<19> header;
+  const InItem header_item[] = {in(header)};
+  require(run, list_read(file, header_item), file);
+
+  const RepeatCount counts[] = {{"NL", nl}};
+  const std::size_t full_length = label_width + value_width * static_cast<std::size_t>(nl);
+  std::int32_t k = 1;
+  // Only the end of the file, or a full table, ends the load.
+  while (k <= max_rows) {
+    std::string_view record;
+    if (!ok(file.next_record(record))) break;
+    auto& label = t.DATE_TIME[static_cast<std::size_t>(k)];
+    const auto values = t.row(k, nl);
+    TextValueSource row(record);
+    const InItem items[] = {in(label), in(values)};
+    const IoStatus s = formatted_read(row, layouts::table_row(), items, counts);
+    if (record.size() < full_length || (s != IoStatus::Ok && s != IoStatus::RepeatCountError)) {
+      if (read_row_by_fields(record, label, values)) {
+        say(run, {out(std::string_view("Unreadable value kept as missing at line ")),
+                  out(static_cast<std::int32_t>(file.records_read()))});
+      }
+    }
+    ++k;
+  }
+  say(run, {out(std::string_view("Found end of existing ")), out(run.config.OUTPUTFILENAME.sub(1, 40))});
+  say(run, {out(std::string_view("Got to line ")), out(k - 1), out(t.DATE_TIME[static_cast<std::size_t>(k)])});
+  say(run, {out(std::string_view("Set file length to ")), out(k - 1), out(std::string_view(" hours"))});
+  require(run, file.close(), table_name(run));
+  t.NHOURS = k - 1;
+}
+
+void create(RunState& run, const fs::path& path) {
+  HourlyTable& t = run.table;
+  TextFile file;
+  if (!ok(file.open(path, OpenMode::ReadWrite, table_name(run)))) cannot_open(run, "Problems opening :", 50);
+  write_header(run, file);
+  for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+    t.DATE_TIME[static_cast<std::size_t>(k)].assign(placeholder_label);
+    require(run, write_row(run, file, k), file);
+  }
+  require(run, file.close(), table_name(run));
+  t.NHOURS = t.YEAR_HOURS;
+}
+
+// Whether the table could be opened for writing in place, without
+// shortening it.
+bool opens_for_writing(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+void sync_directory(const fs::path& directory) {
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void load_or_create_table_file(RunState& run) {
+  const fs::path path = path_in_run(run, run.config.OUTPUTFILENAME);
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    load(run, path);
+  } else {
+    create(run, path);
+  }
+  say(run, {out(std::string_view("# hours found =")), out(run.table.NHOURS)});
+  say(run, {});
+  say(run, {out(std::string_view("flows today:"))});
+}
+
+void rewrite_table_file(RunState& run) {
+  std::error_code ec;
+  fs::path target = path_in_run(run, run.config.OUTPUTFILENAME);
+  const bool existed = fs::exists(target, ec);
+  if (existed) {
+    if (!opens_for_writing(target)) cannot_open(run, "Problems opening ", 40);
+    // A link is followed, so the table it points at is the one replaced.
+    if (fs::is_symlink(fs::symlink_status(target, ec))) target = fs::canonical(target, ec);
+  }
+  fs::path temporary = target;
+  temporary += ".kestrune-new";
+
+  TextFile file;
+  if (!ok(file.open(temporary, OpenMode::ReadWrite, table_name(run)))) cannot_open(run, "Problems opening ", 40);
+  // Any failure from here on leaves the old table as it was.
+  const auto fail = [&](IoStatus s) {
+    (void)file.close();
+    fs::remove(temporary, ec);
+    require(run, s, table_name(run));
+  };
+  try {
+    write_header(run, file);
+  } catch (const RunStop&) {
+    fs::remove(temporary, ec);
+    throw;
+  }
+  for (std::int32_t k = 1; k <= run.table.NHOURS; ++k) {
+    merge_row(run, k);
+    if (const IoStatus s = write_row(run, file, k); !ok(s)) fail(s);
+  }
+  if (const IoStatus s = file.sync(); !ok(s)) fail(s);
+  if (const IoStatus s = file.close(); !ok(s)) fail(s);
+  if (existed) {
+    const fs::perms old_permissions = fs::status(target, ec).permissions();
+    if (!ec) fs::permissions(temporary, old_permissions, ec);
+  }
+  fs::rename(temporary, target, ec);
+  if (ec) fail(IoStatus::WriteError);
+  sync_directory(target.parent_path());
+}
+
+}  // namespace kestrune

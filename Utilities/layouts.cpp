@@ -1,0 +1,23 @@
+#include "Utilities/layouts.h"
+
+namespace kestrune::layouts {
+
+#define KESTRUNE_LAYOUT(function, notation)          \
+  const Layout& function() {                         \
+    static const Layout parsed = Layout::parse(notation); \
+    return parsed;                                   \
+  }
+
+KESTRUNE_LAYOUT(file_name_line, "(A12,A60)")
+KESTRUNE_LAYOUT(key, "(I4)")
+KESTRUNE_LAYOUT(configuration_name, "(I4,A13)")
+KESTRUNE_LAYOUT(names_echo, "(<NL+1>A10)")
+KESTRUNE_LAYOUT(table_header, "(A16,<NL>A12)")
+KESTRUNE_LAYOUT(table_row, "(A16,<NL>F12.3)")
+KESTRUNE_LAYOUT(provider_header, "(A2048)")
+KESTRUNE_LAYOUT(entries_echo, "(9A12)")
+KESTRUNE_LAYOUT(timestamp, R"((I4.4,"-",I2.2,"-",I2.2," ",I2.2,":00:00"))")
+
+#undef KESTRUNE_LAYOUT
+
+}  // namespace kestrune::layouts

@@ -1,0 +1,45 @@
+// How the steps of a run talk to the console and how a run stops.
+//
+// Steps never hand errors back: a failure that ends the run throws RunStop,
+// which only the run sequence catches.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "Utilities/run_state.h"
+#include "textrecords/io_status.h"
+#include "textrecords/items.h"
+#include "textrecords/text_file.h"
+
+namespace kestrune {
+
+// Ends the run with an exit status; the message, when there is one, goes
+// alone on one line of the error stream.
+struct RunStop {
+  std::int32_t exit_status;
+  std::string message;
+};
+
+[[noreturn]] inline void stop(std::string_view message, std::int32_t exit_status = 0) {
+  throw RunStop{exit_status, std::string(message)};
+}
+
+// One free-format record on the console.
+void say(RunState& run, std::initializer_list<OutItem> items);
+
+// The rule for reads and writes made without taking their status: Ok goes
+// on; errors 64 and 68 are reported on the error stream and the run goes on;
+// anything else is reported and ends the run with the error number.
+void require(RunState& run, IoStatus status, std::string_view file_name);
+// The same for a file; error 64 also closes the file.
+void require(RunState& run, IoStatus status, TextFile& file);
+
+// A file name of the configuration or of the system, inside the run's
+// working directory; leading and trailing blanks do not count.
+std::filesystem::path path_in_run(const RunState& run, std::string_view name);
+
+}  // namespace kestrune

@@ -1,0 +1,37 @@
+#include "Utilities/run_report.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Utilities/run_io.h"
+#include "textrecords/list_input.h"
+#include "textrecords/list_output.h"
+
+namespace kestrune {
+
+void append_to_run_report(RunState& run, std::string_view text) {
+  const std::filesystem::path path = path_in_run(run, run_report_name);
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  TextFile report;
+  require(run, report.open(path, OpenMode::ReadWrite, run_report_name), run_report_name);
+  if (exists) {
+    // Pass over the lines already there so the new one follows the last.
+    const InItem line[] = {in(run.LINE)};
+    while (!report.at_end()) (void)list_read(report, line);
+  }
+  const OutItem item[] = {out(text)};
+  require(run, list_write(report, item), report);
+  require(run, report.close(), run_report_name);
+}
+
+void open_missing_data_file(RunState& run) {
+  require(run, run.missing_data.open(path_in_run(run, missing_data_name), OpenMode::ReadWrite, missing_data_name),
+          missing_data_name);
+}
+
+void close_missing_data_file(RunState& run) {
+  require(run, run.missing_data.close(), missing_data_name);
+}
+
+}  // namespace kestrune

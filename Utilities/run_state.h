@@ -1,0 +1,104 @@
+// Everything one run owns: what it was started with, its console, and the
+// data each step leaves for the steps after it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "textrecords/fixed_text.h"
+#include "textrecords/record_io.h"
+#include "textrecords/text_file.h"
+
+namespace kestrune {
+
+// What a run is started with.  main() fills it from the process; tests give
+// a fixed date, a temporary directory and string streams.
+struct RunEnvironment {
+  std::filesystem::path directory;     // the working directory; file names are relative to it
+  std::optional<std::string> argument;  // the first command-line argument, if any
+  std::string today;                    // the local date as yyyymmdd
+  std::ostream& console;                // standard output
+  std::ostream& errors;                 // standard error
+};
+
+inline constexpr std::int32_t max_rows = 8784;     // rows of the table, whatever the year
+inline constexpr std::int32_t max_entries = 99;    // provider columns taken from the header
+inline constexpr float missing_value = -999.0F;  // the missing-value marker
+
+// Step 5: the configuration file and what it names.
+struct Configuration {
+  std::int32_t YEAR_KEY = 0;
+  FixedText<80> FLN;
+  FixedText<12> JUNK;
+  FixedText<128> INPUTFILENAME;
+  FixedText<128> OUTPUTFILENAME;
+  std::int32_t NL = 0;
+  std::vector<FixedText<4>> GNAME;
+};
+
+// The hourly table: max_rows rows of NL flows, row k (1-based) at
+// FLOW[(k - 1) * NL ...], and its row labels DATE_TIME[k] for k = 1 ... 8785.
+struct HourlyTable {
+  std::int32_t YEAR_HOURS = 0;
+  std::int32_t NHOURS = 0;
+  std::int32_t JDAY1 = 0;
+  std::vector<float> FLOW;
+  std::vector<float> JENTRY;  // provider column of each location, 0 for none
+  std::vector<FixedText<19>> DATE_TIME;
+
+  HourlyTable();
+  std::span<float> row(std::int32_t k, std::int32_t nl) noexcept {
+    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(nl),
+            static_cast<std::size_t>(nl)};
+  }
+};
+
+// Step 10: the provider hourly file.
+struct ProviderData {
+  std::array<FixedText<12>, max_entries> ENTRY;
+  std::int32_t NCOL = 0;
+  std::vector<float> VALUE;
+  std::vector<float> QVFLOW;  // max_rows rows of NCOL values
+  FixedText<19> STUFF1;
+  FixedText<19> STUFF2;
+  std::int32_t YYYY = 0;
+  std::int32_t MM = 0;
+  std::int32_t DD = 0;
+  std::int32_t HH = 0;
+  TextFile file;  // open from its opening until just before the end line
+
+  std::span<float> row(std::int32_t k) noexcept {
+    return {QVFLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NCOL),
+            static_cast<std::size_t>(NCOL)};
+  }
+};
+
+struct RunState {
+  explicit RunState(const RunEnvironment& environment) : env(environment), console(environment.console) {}
+
+  RunEnvironment env;
+  StreamSink console;
+
+  FixedText<8> CDAY;
+  std::int32_t YEAR = 0;
+  std::int32_t MON = 0;
+  std::int32_t DAY = 0;
+  bool hourlysrc = false;  // the file-kind flag: the provider file name ends in hourlysrc.txt
+  // Shown where a number is printed that no step sets (the provider file
+  // number and the run time); a fixed value keeps the output repeatable.
+  std::int32_t unset_number = 0;
+
+  FixedText<2048> LINE;
+  Configuration config;
+  HourlyTable table;
+  ProviderData provider;
+  TextFile missing_data;
+};
+
+}  // namespace kestrune

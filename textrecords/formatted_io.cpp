@@ -1,0 +1,161 @@
+#include "textrecords/formatted_io.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "textrecords/edit_input.h"
+#include "textrecords/edit_output.h"
+
+namespace kestrune {
+namespace {
+
+// How many copies of the element the walk makes at this visit.  A run-time
+// count below 1 gives none and marks the call for RepeatCountError.
+std::int64_t copies_of(const LayoutElement& e, std::span<const RepeatCount> counts, bool& count_below_one) {
+  if (e.count_name.empty()) return e.repeat;
+  for (const RepeatCount& c : counts) {
+    if (c.name != e.count_name) continue;
+    const std::int64_t n = std::int64_t{c.value} + e.count_offset;
+    if (n < 1) {
+      count_below_one = true;
+      return 0;
+    }
+    return n;
+  }
+  throw std::logic_error("field layout uses the run-time count <" + e.count_name + "> but none was given");
+}
+
+// The characters of the record from `pos` on; nothing once past its end.
+std::string_view rest_of(std::string_view record, std::size_t pos) noexcept {
+  return pos < record.size() ? std::string_view(record.data() + pos, record.size() - pos) : std::string_view{};
+}
+
+// Converts one field at `pos` into the cursor's current item and moves `pos`
+// past what the field used.  A field whose kind does not fit the item (an I
+// field for a text item) is a ConversionError that leaves the item as it is.
+IoStatus read_field(const LayoutElement& e, std::string_view record, std::size_t& pos,
+                    const ItemCursor<InItem>& item) noexcept {
+  const std::string_view rest = rest_of(record, pos);
+  std::size_t consumed = 0;
+  IoStatus status = IoStatus::Ok;
+  switch (e.kind) {
+    case LayoutElement::Kind::Text:
+      if (item.kind() != ItemKind::Text) return IoStatus::ConversionError;
+      read_text_field(rest, e.width != 0 ? e.width : item.length(), item.text(), item.length(), consumed);
+      break;
+    case LayoutElement::Kind::Integer:
+      if (item.kind() != ItemKind::Integer) return IoStatus::ConversionError;
+      status = read_integer_field(rest, e.width, *item.integer(), consumed);
+      break;
+    case LayoutElement::Kind::Real:
+      if (item.kind() != ItemKind::Real) return IoStatus::ConversionError;
+      status = read_real_field(rest, e.width, e.digits, *item.real(), consumed);
+      break;
+    case LayoutElement::Kind::Literal:
+      break;
+  }
+  pos += consumed;
+  return status;
+}
+
+// Formats the cursor's current item into the record; false when the field's
+// kind does not fit the item.
+bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<OutItem>& item) {
+  switch (e.kind) {
+    case LayoutElement::Kind::Text: {
+      if (item.kind() != ItemKind::Text) return false;
+      const std::string_view text = item.text_value();
+      write_text_field(record, text, e.width != 0 ? e.width : text.size());
+      return true;
+    }
+    case LayoutElement::Kind::Integer:
+      if (item.kind() != ItemKind::Integer) return false;
+      write_integer_field(record, item.integer_value(), e.width, e.digits);
+      return true;
+    case LayoutElement::Kind::Real:
+      if (item.kind() != ItemKind::Real) return false;
+      write_real_field(record, item.real_value(), e.width, e.digits);
+      return true;
+    case LayoutElement::Kind::Literal:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The walk goes on past the last item until it reaches a data field that has
+// copies, or the end of the layout, so that a run-time count below 1 standing
+// after the last item is still noticed.  A pass over the whole layout that
+// takes no item ends the read rather than reading record after record.
+IoStatus formatted_read(RecordSource& source, const Layout& layout, std::span<const InItem> items,
+                        std::span<const RepeatCount> counts) {
+  std::string_view record;
+  if (const IoStatus s = source.next_record(record); !ok(s)) return s;
+
+  ItemCursor<InItem> item(items);
+  bool count_below_one = false;
+  const auto done = [&] { return count_below_one ? IoStatus::RepeatCountError : IoStatus::Ok; };
+  std::size_t pos = 0;
+  for (;;) {
+    bool took_an_item = false;
+    for (const LayoutElement& e : layout.elements()) {
+      std::int64_t n = copies_of(e, counts, count_below_one);
+      if (!e.is_data()) {
+        // Literal text is never read; the walk steps over its characters.
+        pos += static_cast<std::size_t>(n) * e.literal.size();
+        continue;
+      }
+      for (; n > 0; --n) {
+        if (item.done()) return done();
+        if (const IoStatus s = read_field(e, record, pos, item); !ok(s)) return s;
+        item.next();
+        took_an_item = true;
+      }
+    }
+    if (item.done() || !took_an_item) return done();
+    if (const IoStatus s = source.next_record(record); !ok(s)) return s;
+    pos = 0;
+  }
+}
+
+// The record is built in the sink's scratch buffer and handed over whole.  A
+// field whose kind does not fit its item ends the write with ConversionError;
+// the record built up to that field is still written.
+IoStatus formatted_write(RecordSink& sink, const Layout& layout, std::span<const OutItem> items,
+                         std::span<const RepeatCount> counts) {
+  std::string& record = sink.scratch();
+  record.clear();
+
+  ItemCursor<OutItem> item(items);
+  bool count_below_one = false;
+  const auto end_with = [&](IoStatus status) {
+    const IoStatus s = sink.write_record(record);
+    return ok(s) ? status : s;
+  };
+  const auto done = [&] { return end_with(count_below_one ? IoStatus::RepeatCountError : IoStatus::Ok); };
+  for (;;) {
+    bool took_an_item = false;
+    for (const LayoutElement& e : layout.elements()) {
+      std::int64_t n = copies_of(e, counts, count_below_one);
+      if (!e.is_data()) {
+        for (; n > 0; --n) record += e.literal;
+        continue;
+      }
+      for (; n > 0; --n) {
+        if (item.done()) return done();
+        if (!write_field(e, record, item)) return end_with(IoStatus::ConversionError);
+        item.next();
+        took_an_item = true;
+      }
+    }
+    if (item.done() || !took_an_item) return done();
+    if (const IoStatus s = sink.write_record(record); !ok(s)) return s;
+    record.clear();
+  }
+}
+
+}  // namespace kestrune
