@@ -1,0 +1,155 @@
+// Throughput of the record paths every run spends its time in: provider data
+// records read in free format, and hourly table rows read and written
+// through (A16,<NL>F12.3).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textrecords/fixed_text.h"
+#include "textrecords/formatted_io.h"
+#include "textrecords/items.h"
+#include "textrecords/layout.h"
+#include "textrecords/list_input.h"
+#include "textrecords/record_io.h"
+
+namespace kestrune {
+namespace {
+
+constexpr int kValues = 99;
+constexpr std::size_t kRecords = 4096;
+
+// Records held in memory, handed out one after the other like a file's.
+class MemorySource final : public RecordSource {
+ public:
+  explicit MemorySource(const std::vector<std::string>& records) : records_(records) {}
+  IoStatus next_record(std::string_view& record) override {
+    if (next_ == records_.size()) next_ = 0;  // wrap so the benchmark never runs dry
+    record = records_[next_++];
+    return IoStatus::Ok;
+  }
+  bool is_file() const noexcept override { return true; }
+  std::string_view name() const noexcept override { return "memory"; }
+
+ private:
+  const std::vector<std::string>& records_;
+  std::size_t next_ = 0;
+};
+
+class CountingSink final : public RecordSink {
+ public:
+  IoStatus write_record(std::string_view record) override {
+    bytes_ += record.size() + 2;  // a file adds CR LF
+    benchmark::DoNotOptimize(record.data());
+    return IoStatus::Ok;
+  }
+  std::string_view name() const noexcept override { return "memory"; }
+  std::size_t bytes_ = 0;
+};
+
+// A realistic flow: three decimals, a few integer digits, now and then the
+// missing-value marker.
+float sample_flow(std::size_t record, int column) {
+  const auto n = static_cast<std::uint32_t>(record * 131 + static_cast<std::size_t>(column) * 7919);
+  if (n % 37 == 0) return -999.0F;
+  return static_cast<float>(n % 250000) / 1000.0F;
+}
+
+std::vector<std::string> provider_records() {
+  std::vector<std::string> records;
+  for (std::size_t r = 0; r < kRecords; ++r) {
+    std::string line = "2024-03-" + std::to_string(10 + r % 20) + " " + std::to_string(10 + r % 14) + ":00";
+    for (int c = 0; c < kValues; ++c) {
+      const float v = sample_flow(r, c);
+      line += ' ';
+      line += v == -999.0F ? std::string("-999") : std::to_string(v).substr(0, std::to_string(v).find('.') + 4);
+    }
+    records.push_back(line);
+  }
+  return records;
+}
+
+std::vector<std::string> table_rows(const Layout& layout) {
+  std::vector<std::string> rows;
+  class Collect final : public RecordSink {
+   public:
+    explicit Collect(std::vector<std::string>& out) : out_(out) {}
+    IoStatus write_record(std::string_view record) override {
+      out_.emplace_back(record);
+      return IoStatus::Ok;
+    }
+    std::string_view name() const noexcept override { return "memory"; }
+    std::vector<std::string>& out_;
+  } collect(rows);
+  std::array<float, kValues> values{};
+  const FixedText<19> label("2024-03-05 07:00   ");
+  const RepeatCount nl[] = {{"NL", kValues}};
+  for (std::size_t r = 0; r < kRecords; ++r) {
+    for (int c = 0; c < kValues; ++c) values[static_cast<std::size_t>(c)] = sample_flow(r, c);
+    const OutItem items[] = {out(label), out(std::span<const float>(values))};
+    (void)formatted_write(collect, layout, items, nl);
+  }
+  return rows;
+}
+
+std::size_t total_bytes(const std::vector<std::string>& records) {
+  std::size_t n = 0;
+  for (const auto& r : records) n += r.size() + 2;
+  return n;
+}
+
+void BM_ProviderRecordRead(benchmark::State& state) {
+  const auto records = provider_records();
+  MemorySource source(records);
+  FixedText<19> stuff1, stuff2;
+  std::array<float, kValues> values{};
+  const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(values))};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list_read(source, items));
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(total_bytes(records) / records.size()));
+}
+BENCHMARK(BM_ProviderRecordRead);
+
+void BM_TableRowRead(benchmark::State& state) {
+  const Layout layout = Layout::parse("(A16,<NL>F12.3)");
+  const auto rows = table_rows(layout);
+  MemorySource source(rows);
+  FixedText<19> label;
+  std::array<float, kValues> values{};
+  const InItem items[] = {in(label), in(std::span<float>(values))};
+  const RepeatCount nl[] = {{"NL", kValues}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(formatted_read(source, layout, items, nl));
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(total_bytes(rows) / rows.size()));
+}
+BENCHMARK(BM_TableRowRead);
+
+void BM_TableRowWrite(benchmark::State& state) {
+  const Layout layout = Layout::parse("(A16,<NL>F12.3)");
+  std::vector<std::array<float, kValues>> data(kRecords);
+  for (std::size_t r = 0; r < kRecords; ++r)
+    for (int c = 0; c < kValues; ++c) data[r][static_cast<std::size_t>(c)] = sample_flow(r, c);
+  const FixedText<19> label("2024-03-05 07:00   ");
+  const RepeatCount nl[] = {{"NL", kValues}};
+  CountingSink sink;
+  std::size_t r = 0;
+  for (auto _ : state) {
+    const OutItem items[] = {out(label), out(std::span<const float>(data[r]))};
+    benchmark::DoNotOptimize(formatted_write(sink, layout, items, nl));
+    if (++r == kRecords) r = 0;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes_));
+}
+BENCHMARK(BM_TableRowWrite);
+
+}  // namespace
+}  // namespace kestrune
