@@ -1,0 +1,159 @@
+#include "textrecords/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestrune_text_file_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path file(const std::string& bytes) {
+    const fs::path p = dir_ / "f.txt";
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::string bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static std::vector<std::string> records(TextFile& f) {
+    std::vector<std::string> out;
+    std::string_view r;
+    while (ok(f.next_record(r))) out.emplace_back(std::string(r) + ";");
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TextFileTest, LineFeedAndCarriageReturnLineFeedReadAlike) {
+  TextFile f;
+  ASSERT_EQ(f.open(file("a b\r\n\r\n c\nlast"), OpenMode::ReadExisting), IoStatus::Ok);
+  EXPECT_EQ(records(f), (std::vector<std::string>{"a b;", ";", " c;", "last;"}));
+  EXPECT_EQ(f.records_read(), 4U);
+  std::string_view r;
+  EXPECT_EQ(f.next_record(r), IoStatus::EndOfFile);
+}
+
+TEST_F(TextFileTest, OnlyTheCarriageReturnBeforeTheLineFeedIsDropped) {
+  TextFile f;
+  ASSERT_EQ(f.open(file("x\r\r\n\ry\n"), OpenMode::ReadExisting), IoStatus::Ok);
+  EXPECT_EQ(records(f), (std::vector<std::string>{"x\r;", "\ry;"}));
+}
+
+TEST_F(TextFileTest, RecordsLongerThanTheBufferArriveWhole) {
+  const std::string long_line(200000, 'x');
+  TextFile f;
+  ASSERT_EQ(f.open(file("a\n" + long_line + "\nb\n"), OpenMode::ReadExisting), IoStatus::Ok);
+  const auto got = records(f);
+  ASSERT_EQ(got.size(), 3U);
+  EXPECT_EQ(got[1], long_line + ";");
+  EXPECT_EQ(got[2], "b;");
+}
+
+TEST_F(TextFileTest, TheFirstWriteAfterTheOpenReplacesTheContent) {
+  const fs::path p = file("old 1\r\nold 2\r\nold 3\r\n");
+  TextFile f;
+  ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(bytes(p), "old 1\r\nold 2\r\nold 3\r\n") << "an open alone does not shorten the file";
+
+  ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+  ASSERT_EQ(f.write_record("new"), IoStatus::Ok);
+  ASSERT_EQ(f.write_record(""), IoStatus::Ok);
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(bytes(p), "new\r\n\r\n");
+}
+
+TEST_F(TextFileTest, AWriteAfterReadsFollowsTheLastRecordRead) {
+  const fs::path p = file("one\ntwo\nthree\n");
+  TextFile f;
+  ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+  std::string_view r;
+  ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  ASSERT_EQ(f.write_record(" added"), IoStatus::Ok);
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(bytes(p), "one\n added\r\n");
+}
+
+TEST_F(TextFileTest, AppendingAfterAnUnterminatedLastLineStartsANewLine) {
+  const fs::path p = file("first\r\nno ending");
+  TextFile f;
+  ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+  while (!f.at_end()) {
+    std::string_view r;
+    ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  }
+  ASSERT_EQ(f.write_record(" next"), IoStatus::Ok);
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(bytes(p), "first\r\nno ending\r\n next\r\n");
+}
+
+TEST_F(TextFileTest, ManyRecordsAreWrittenInOrder) {
+  const fs::path p = dir_ / "many.txt";
+  TextFile f;
+  ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string rec = "record " + std::to_string(i);
+    ASSERT_EQ(f.write_record(rec), IoStatus::Ok);
+    expected += rec + "\r\n";
+  }
+  ASSERT_EQ(f.sync(), IoStatus::Ok);
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(bytes(p), expected);
+}
+
+TEST_F(TextFileTest, OpenFailuresAndReadsFromAFileThatIsNotOpen) {
+  TextFile f;
+  EXPECT_EQ(f.open(dir_ / "missing.txt", OpenMode::ReadExisting, "missing.txt"), IoStatus::FileNotFound);
+  EXPECT_EQ(f.name(), "missing.txt");
+  std::string_view r;
+  EXPECT_EQ(f.next_record(r), IoStatus::FileNotFound);
+  EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+
+  EXPECT_EQ(f.open(dir_, OpenMode::ReadExisting), IoStatus::OpenFailure) << "a directory";
+  EXPECT_EQ(f.next_record(r), IoStatus::OpenFailure);
+  EXPECT_EQ(f.open(dir_, OpenMode::ReadWrite), IoStatus::OpenFailure);
+  EXPECT_EQ(f.open(dir_ / "no_such_dir" / "x", OpenMode::ReadWrite), IoStatus::OpenFailure);
+
+  ASSERT_EQ(f.open(file("a\n"), OpenMode::ReadExisting), IoStatus::Ok);
+  EXPECT_EQ(f.write_record("x"), IoStatus::WriteError) << "opened for reading only";
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(f.next_record(r), IoStatus::FileNotFound) << "closed";
+}
+
+TEST_F(TextFileTest, EmptyFilesAreAtTheirEnd) {
+  TextFile f;
+  ASSERT_EQ(f.open(file(""), OpenMode::ReadExisting), IoStatus::Ok);
+  EXPECT_TRUE(f.at_end());
+  ASSERT_EQ(f.open(file("\n"), OpenMode::ReadExisting), IoStatus::Ok);
+  EXPECT_FALSE(f.at_end());
+}
+
+TEST_F(TextFileTest, AFullDeviceGivesAWriteError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TextFile f;
+  ASSERT_EQ(f.open("/dev/full", OpenMode::ReadWrite), IoStatus::Ok);
+  (void)f.write_record("x");
+  EXPECT_EQ(f.close(), IoStatus::WriteError);
+}
+
+}  // namespace
+}  // namespace kestrune
