@@ -70,7 +70,7 @@ IoStatus TextFile::next_record(std::string_view& record) {
   }
   std::size_t scanned = begin_;
   for (;;) {
-    const void* lf = std::memchr(in_.data() + scanned, '\n', end_ - scanned);
+    const void* lf = end_ > scanned ? std::memchr(in_.data() + scanned, '\n', end_ - scanned) : nullptr;
     if (lf != nullptr) {
       const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - in_.data());
       std::size_t len = stop - begin_;
