@@ -90,7 +90,8 @@ bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<O
 // The walk goes on past the last item until it reaches a data field that has
 // copies, or the end of the layout, so that a run-time count below 1 standing
 // after the last item is still noticed.  A pass over the whole layout that
-// takes no item ends the read rather than reading record after record.
+// takes no item ends the read rather than reading record after record.  A
+// read always takes its first record, even with no items.
 IoStatus formatted_read(RecordSource& source, const Layout& layout, std::span<const InItem> items,
                         std::span<const RepeatCount> counts) {
   std::string_view record;

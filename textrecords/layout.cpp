@@ -87,6 +87,7 @@ class LayoutParser {
   }
 
   LayoutElement element() {
+    skip_blanks();
     const char c = peek();
     if (c == '"' || c == '\'') return literal();
     LayoutElement e;

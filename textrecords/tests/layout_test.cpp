@@ -48,7 +48,7 @@ TEST(Layout, ParsesTheNotation) {
       {"  ( A12 , 2 I3 ,< NL + 1 >A10 )  ", "A12 2I3.-1 <NL+1>A10;"},
       {"(a3,i2.1,f4.1)", "A3 I2.1 F4.1;"},
       {R"(('it''s',"say ""hi""",'',"a'b"))", "'it's' 'say \"hi\"' '' 'a'b';"},
-      {R"(("(A12, <NL>)"))", "'(A12, <NL>)';"},
+      {R"x(("(A12, <NL>)"))x", "'(A12, <NL>)';"},
       {"()", ";"},
   };
   for (const Case& c : cases) {
