@@ -12,6 +12,7 @@
 #include "Utilities/run_report.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/list_input.h"
+#include "textrecords/list_output.h"
 
 namespace kestrune {
 namespace {

@@ -11,6 +11,7 @@
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
 #include "textrecords/list_input.h"
+#include "textrecords/list_output.h"
 
 namespace kestrune {
 namespace {

@@ -1,0 +1,219 @@
+// The key, the configuration file and the file-kind flag, seen through whole
+// runs: what the console shows, what the error stream gets, how the run ends.
+#include "Utilities/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Utilities/tests/run_fixture.h"
+
+namespace kestrune::test {
+namespace {
+
+using ConfigurationFile = RunFixture;
+
+const std::string started = " Kestr.exe - started\r\n";
+
+TEST_F(ConfigurationFile, MissingFileEndsTheRunWithError29AtTheFirstRead) {
+  const RunOutcome outcome = run();
+  EXPECT_EQ(outcome.console, " \n 2024_Kestrune.cfg\n");
+  EXPECT_EQ(outcome.errors, "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n");
+  EXPECT_EQ(outcome.status, 29);
+  EXPECT_EQ(read("runReport.txt"), started);
+  EXPECT_FALSE(fs::exists(at("table_2024.txt")));
+}
+
+struct KeyCase {
+  std::optional<std::string> argument;
+  std::string name_line;  // the console line of the configuration file name
+  std::string errors;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << (c.argument ? shown(*c.argument) : "no argument"); }
+
+class ConfigurationKey : public RunFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+// No configuration file exists, so each run ends at the first read and names
+// the file its key led to.
+TEST_P(ConfigurationKey, NamesTheFileAfterTheFirstFourCharacters) {
+  const KeyCase& c = GetParam();
+  const RunOutcome outcome = run(c.argument);
+  EXPECT_EQ(outcome.console, " \n" + c.name_line + "\n");
+  EXPECT_EQ(outcome.errors, c.errors);
+  EXPECT_EQ(outcome.status, 29);
+}
+
+const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigurationKey,
+    ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string("24"), "   24_Kestrune.cfg",
+                              "kestrune: error 29: file not found, file 24_Kestrune.cfg\n"},
+                      KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
+                              "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n"},
+                      KeyCase{std::string("12ab"), "    0_Kestrune.cfg",
+                              "kestrune: error 64: input conversion error, file internal read\n" + key0_missing}));
+
+TEST_F(ConfigurationFile, KeyThatIsNoNumberIsReportedAndTheRunGoesOnWithKey0) {
+  write("0_Kestrune.cfg", configuration());
+  write("provider_hourly.txt", "RIV1\n");
+  const RunOutcome outcome = run(std::string("12ab"));
+  EXPECT_EQ(outcome.errors, "kestrune: error 64: input conversion error, file internal read\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.console.substr(0, 21), " \n    0_Kestrune.cfg\n");
+  EXPECT_TRUE(outcome.console.ends_with(" Kestrune.exe - normal ending\n"));
+  EXPECT_TRUE(fs::exists(at("table_2024.txt")));
+}
+
+TEST_F(ConfigurationFile, NoArgumentReadsTheConfigurationOfKey0) {
+  write("0_Kestrune.cfg", configuration());
+  write("provider_hourly.txt", "RIV1\n");
+  const RunOutcome outcome = run(std::nullopt);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.console.starts_with(" \n    0_Kestrune.cfg\nInput file  provider_hourly.txt"));
+}
+
+struct BrokenCase {
+  std::string name;
+  std::string file;     // the configuration file's bytes
+  std::string console;  // everything the console shows
+  std::string errors;
+  std::int32_t status;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigurationBroken : public RunFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(ConfigurationBroken, EndsTheRunWithTheFatalReport) {
+  const BrokenCase& c = GetParam();
+  write("2024_Kestrune.cfg", c.file);
+  const RunOutcome outcome = run();
+  EXPECT_TRUE(same_text(outcome.console, c.console));
+  EXPECT_EQ(outcome.errors, c.errors);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(read("runReport.txt"), started);
+  EXPECT_FALSE(fs::exists(at("table_2024.txt")));
+}
+
+const std::string name_line = " \n 2024_Kestrune.cfg\n";
+const std::string echo2 = "Input file  provider_hourly.txt" + blanks(41) + "\n";
+const std::string echo3 = "Table file  table_2024.txt" + blanks(46) + "\n";
+const std::string head3 = "Hourly flow configuration\nInput file  provider_hourly.txt\nTable file  table_2024.txt\n";
+const std::string eof24 = "kestrune: error 24: end of file during read, file 2024_Kestrune.cfg\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigurationBroken,
+    ::testing::Values(
+        BrokenCase{"Empty", "", name_line, eof24, 24},
+        BrokenCase{"EndsAfterLine1", "Hourly flow configuration\n", name_line, eof24, 24},
+        BrokenCase{"EndsAfterLine2", "Hourly flow configuration\r\nInput file  provider_hourly.txt\r\n",
+                   name_line + echo2, eof24, 24},
+        BrokenCase{"EndsBeforeTheCount", head3, name_line + echo2 + echo3, eof24, 24},
+        BrokenCase{"EndsBeforeTheLabelLine", head3 + "Locations: 3\n",
+                   name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+        BrokenCase{"EndsBeforeTheLastName", head3 + "Locations: 3\nNames:\nRIV1\nLAK2\n",
+                   name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+        // The label has a blank in it, so the count meets a word.
+        BrokenCase{"CountIsAWord", head3 + "Number of locations: 3\nNames:\nRIV1\nLAK2\nCRK3\n",
+                   name_line + echo2 + echo3,
+                   "kestrune: error 59: syntax error in free-format record, file 2024_Kestrune.cfg\n", 59},
+        // Beyond 32 bits: reported, the count becomes 0, the file is closed and
+        // the next read fails as a read from a file that is not open.
+        BrokenCase{"CountOutOfRange", head3 + "Locations: 3000000000\nNames:\nRIV1\n",
+                   name_line + echo2 + echo3 + " Location           0\n",
+                   "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg\n"
+                   "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n",
+                   29}),
+    [](const ::testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
+
+// A count of 0 or below runs as a table without location columns: no names,
+// no copies of the repeated fields and no report of a repeat count below 1.
+class ConfigurationWithoutLocations : public RunFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
+  write("2024_Kestrune.cfg", "Hourly flow configuration\nInput file  provider_hourly.txt\nTable file  table_2024.txt\n"
+                             "Locations: " + GetParam() + "\nNames:\nRIV1\n");
+  write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 3\n");
+
+  const RunOutcome first = run();
+
+  std::vector<std::string> console = {" ",
+                                      " 2024_Kestrune.cfg",
+                                      "Input file  provider_hourly.txt" + blanks(41),
+                                      "Table file  table_2024.txt" + blanks(46),
+                                      " Location           0",
+                                      "Names:    ",
+                                      " Gregrian day 1 =      2460311",
+                                      " # hours found =        8784",
+                                      " ",
+                                      " flows today:",
+                                      " Input file: provider_hourly.txt" + blanks(41),
+                                      " Opened :provider_hourly.txt" + blanks(41)};
+  append(console, header_lines({"RIV1"}));
+  append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry", " ",
+                   " Output file :table_2024.txt" + blanks(26), " ", " ", " ",
+                   " Time ofrun:        2024           1          19           0",
+                   " Compile date 2024/01/19 - New QV format", " Kestrune.exe - normal ending"});
+  EXPECT_TRUE(same_text(first.console, console_text(console)));
+  EXPECT_EQ(first.errors, "");
+  EXPECT_EQ(first.status, 0);
+
+  std::vector<std::string> table = placeholder_table(8784, {});
+  table[5] = "2024-01-01 05:00";
+  EXPECT_EQ(table[0], "     date & time");
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+
+  // The label-only table loads back in full.
+  const RunOutcome second = run();
+  EXPECT_NE(second.console.find(" Got to line         8784 " + std::string(19, '\0') + "\n"), std::string::npos);
+  EXPECT_EQ(second.errors, "");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ConfigurationWithoutLocations, ::testing::Values("0", "-2"));
+
+struct FlagCase {
+  std::string provider;
+  std::string garbage_line;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.provider; }
+
+class FileKindFlag : public RunFixture, public ::testing::WithParamInterface<FlagCase> {};
+
+// Only the end of the provider file name counts, letter case included.
+TEST_P(FileKindFlag, ChoosesTheWordingOfTheGarbageLine) {
+  const FlagCase& c = GetParam();
+  fs::create_directory(at("data"));
+  write("2024_Kestrune.cfg", configuration(c.provider));
+  write(c.provider, "RIV1\n2024-01-01 01:00 x\n");
+  const RunOutcome outcome = run();
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(read("runReport.txt"),
+            " Kestr.exe - started\r\n " + c.garbage_line + "\r\n Kestrune.exe - normal ending\r\n");
+}
+
+const std::string hourlysrc = "Garbage in the hourlysrc.txt file";
+const std::string hourlyc = "Garbage in the hourlyc.txt file";
+
+INSTANTIATE_TEST_SUITE_P(Names, FileKindFlag,
+                         ::testing::Values(FlagCase{"data/hourlysrc.txt", hourlysrc},
+                                           FlagCase{"xhourlysrc.txt", hourlysrc},
+                                           FlagCase{"hourlysrc.txt", hourlysrc},
+                                           FlagCase{"HOURLYSRC.TXT", hourlyc},
+                                           FlagCase{"hourlysrc.txt.bak", hourlyc},
+                                           FlagCase{"hourlyc.txt", hourlyc},
+                                           FlagCase{"src.txt", hourlyc}));
+
+}  // namespace
+}  // namespace kestrune::test

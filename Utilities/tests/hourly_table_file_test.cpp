@@ -1,0 +1,294 @@
+// The hourly table file: its load (rows the plain layout cannot take whole,
+// the row limit), the failures to open it, and a rewrite that never leaves a
+// half-written table.
+#include "Utilities/hourly_table_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Utilities/tests/run_fixture.h"
+
+namespace kestrune::test {
+namespace {
+
+using TableFile = RunFixture;
+
+const std::string started = " Kestr.exe - started\r\n";
+
+TEST_F(TableFile, TableThatCannotBeOpenedStopsTheRun) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  fs::create_directory(at("table_2024.txt"));
+
+  const RunOutcome outcome = run();
+
+  std::vector<std::string> console = opening_lines();
+  console.push_back(" Problems opening :table_2024.txt" + blanks(26));
+  EXPECT_TRUE(same_text(outcome.console, console_text(console)));
+  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(read("runReport.txt"), started);
+}
+
+TEST_F(TableFile, TableThatCannotBeCreatedStopsTheRun) {
+  write("2024_Kestrune.cfg", configuration("provider_hourly.txt", "nodir/table_2024.txt"));
+  write("provider_hourly.txt", "RIV1\n");
+
+  const RunOutcome outcome = run();
+
+  std::vector<std::string> console = opening_lines();
+  console[3] = "Table file  nodir/table_2024.txt" + blanks(40);
+  console.push_back(" Problems opening :nodir/table_2024.txt" + blanks(30));  // 50 characters of the name
+  EXPECT_TRUE(same_text(outcome.console, console_text(console)));
+  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(TableFile, EmptyTableEndsTheRunAtTheHeaderRead) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  write("table_2024.txt", "");
+
+  const RunOutcome outcome = run();
+
+  EXPECT_TRUE(same_text(outcome.console, console_text(opening_lines())));
+  EXPECT_EQ(outcome.errors, "kestrune: error 24: end of file during read, file table_2024.txt\n");
+  EXPECT_EQ(outcome.status, 24);
+  EXPECT_EQ(read("table_2024.txt"), "");
+}
+
+TEST_F(TableFile, LoadTakesAtMost8784Rows) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[8784] = table_row("2025-01-01 00:00", {"1.000", "2.000", "3.000"});
+  std::vector<std::string> longer = table;
+  for (int extra = 0; extra < 6; ++extra) longer.push_back(table_row("2025-01-01 01:00", {"7.000", "abc", "7.000"}));
+  write("table_2024.txt", file_text(longer));
+
+  const RunOutcome outcome = run();
+
+  std::vector<std::string> console = opening_lines();
+  append(console, {" Found end of existing table_2024.txt" + blanks(26),
+                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
+                   " # hours found =        8784", " ", " flows today:"});
+  EXPECT_TRUE(outcome.console.starts_with(console_text(console))) << outcome.console.substr(0, 1000);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+// A row holding a field that cannot be read keeps its label and its other
+// fields; the field becomes missing and the load goes on to the end.
+TEST_F(TableFile, UnreadableValueIsKeptAsMissingAndTheLoadGoesOn) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[3] = table_row("2024-01-01 03:00", {"1.000", "abc", "3.000"});                 // line 4
+  table[4] = "";                                                                       // line 5
+  table[5] = table_row("2024-01-01 05:00", {"************", "-2.500", "12.345"});      // line 6
+  table[9] = table_row("label of row 9  ", {"x1", "9.000", "2024-01-09"});             // line 10
+  table[8784] = table_row("2025-01-01 00:00", {"8.000", "8.000", "8.000"});
+  write("table_2024.txt", file_text(table));
+
+  const RunOutcome outcome = run();
+
+  std::vector<std::string> console = opening_lines();
+  append(console, {" Unreadable value kept as missing at line            4",
+                   " Unreadable value kept as missing at line            6",
+                   " Unreadable value kept as missing at line           10",
+                   " Found end of existing table_2024.txt" + blanks(26),
+                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
+                   " # hours found =        8784", " ", " flows today:"});
+  EXPECT_TRUE(outcome.console.starts_with(console_text(console) + " Input file: ")) << outcome.console.substr(0, 1500);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.status, 0);
+
+  table[3] = table_row("2024-01-01 03:00", {"1.000", "-999.000", "3.000"});
+  table[4] = blanks(16) + missing_field + missing_field + missing_field;
+  table[5] = table_row("2024-01-01 05:00", {"-999.000", "-2.500", "12.345"});
+  table[9] = table_row("label of row 9  ", {"-999.000", "9.000", "-999.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+struct ShortRow {
+  std::string record;   // a row as it stands in the file
+  std::string written;  // the same row after the rewrite
+};
+
+// Fields wholly beyond the end of a row read as missing; a field that is
+// there, even all blank or cut short, reads by the field rule.
+TEST_F(TableFile, FieldsBeyondTheEndOfARowReadAsMissing) {
+  const std::vector<ShortRow> rows = {
+      {"2024-01-01 01:00", table_row("2024-01-01 01:00", {"-999.000", "-999.000", "-999.000"})},
+      {"2024-01-01 02:00       1.000", table_row("2024-01-01 02:00", {"1.000", "-999.000", "-999.000"})},
+      {"2024-01-01 03:00       1.000" + blanks(12), table_row("2024-01-01 03:00", {"1.000", "0.000", "-999.000"})},
+      {"2024-01-01 04:00" + blanks(12) + "       2.000", table_row("2024-01-01 04:00", {"0.000", "2.000", "-999.000"})},
+      {"2024-01-01 05:00       1.000     2.5", table_row("2024-01-01 05:00", {"1.000", "2.500", "-999.000"})},
+      {"2024-01-01 06:00       1.000 ", table_row("2024-01-01 06:00", {"1.000", "0.000", "-999.000"})},
+      {"2024-01-01 07:00       1.000    125", table_row("2024-01-01 07:00", {"1.000", "0.125", "-999.000"})},
+      {"2024-01-01 08:00       1.000       2.000" + blanks(12),
+       table_row("2024-01-01 08:00", {"1.000", "2.000", "0.000"})},
+      {"", blanks(16) + missing_field + missing_field + missing_field},
+      {"2024-01", "2024-01" + blanks(9) + missing_field + missing_field + missing_field},
+      {"2024-01-01 11:00       1.000       2.000       3.000       4.000",
+       table_row("2024-01-01 11:00", {"1.000", "2.000", "3.000"})},
+  };
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  for (std::size_t k = 0; k < rows.size(); ++k) table[k + 1] = rows[k].record;
+  write("table_2024.txt", file_text(table));
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.console.find("Unreadable"), std::string::npos);
+  EXPECT_NE(outcome.console.find(" Set file length to         8784  hours\n"), std::string::npos);
+  const std::vector<std::string> written = file_lines("table_2024.txt");
+  ASSERT_EQ(written.size(), 8785U);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(written[k + 1] + ";", rows[k].written + ";") << "row read from " << shown(rows[k].record);
+  }
+}
+
+// A table whose columns were written for two locations, read under a
+// configuration of three: the third column is missing on every old row.
+TEST_F(TableFile, LocationAddedAtTheEndReadsAsMissing) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  std::vector<std::string> old_table = placeholder_table(8784, {"RIV1", "LAK2"});
+  old_table[2] = table_row("2024-01-01 02:00", {"1.000", "0.000"});
+  write("table_2024.txt", file_text(old_table));
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  std::vector<std::string> table = placeholder_table(8784);
+  table[2] = table_row("2024-01-01 02:00", {"1.000", "0.000", "-999.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+// Permission bits as the octal number chmod takes.
+std::string octal(fs::perms p) {
+  const auto bits = static_cast<unsigned>(p & fs::perms::mask);
+  std::string s;
+  for (int shift = 9; shift >= 0; shift -= 3) s += static_cast<char>('0' + ((bits >> shift) & 7U));
+  return s;
+}
+
+class TablePermissions : public RunFixture, public ::testing::WithParamInterface<fs::perms> {};
+
+// The rewrite replaces the table with a new file: the old file's permission
+// bits come over, and nothing else is left in the directory.
+TEST_P(TablePermissions, AreKeptByTheRewrite) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 02:00 4.5\n");
+  write("table_2024.txt", file_text(placeholder_table(8784)));
+  fs::permissions(at("table_2024.txt"), GetParam());
+  const std::set<std::string> names_before = directory_names();
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  std::vector<std::string> table = placeholder_table(8784);
+  table[2] = table_row("2024-01-01 02:00", {"4.500", "-999.000", "-999.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+  EXPECT_EQ(octal(fs::status(at("table_2024.txt")).permissions()), octal(GetParam()));
+  std::set<std::string> names_after = names_before;
+  names_after.insert("runReport.txt");
+  EXPECT_EQ(directory_names(), names_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TablePermissions,
+                         ::testing::Values(fs::perms::owner_read | fs::perms::owner_write,
+                                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                               fs::perms::group_write | fs::perms::others_read,
+                                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write),
+                         [](const ::testing::TestParamInfo<fs::perms>& p) { return "Mode" + octal(p.param); });
+
+// The console of a run over an existing full table up to the matching lines.
+std::vector<std::string> console_through_matching() {
+  std::vector<std::string> console = opening_lines();
+  append(console, {" Found end of existing table_2024.txt" + blanks(26),
+                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
+                   " # hours found =        8784", " ", " flows today:",
+                   " Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
+  append(console, header_lines({"RIV1"}));
+  append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry",
+                   "           1           1 RIV1  RIV1        "});
+  return console;
+}
+
+TEST_F(TableFile, ReadOnlyTableIsNotRewritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not keep root from writing";
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 02:00 4.5\n");
+  const std::string old_table = file_text(placeholder_table(8784));
+  write("table_2024.txt", old_table);
+  fs::permissions(at("table_2024.txt"), fs::perms::owner_read | fs::perms::group_read);
+  const std::set<std::string> names_before = directory_names();
+
+  const RunOutcome outcome = run();
+
+  std::vector<std::string> console = console_through_matching();
+  console.push_back(" Problems opening table_2024.txt" + blanks(26));
+  EXPECT_TRUE(same_text(outcome.console, console_text(console)));
+  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(read("table_2024.txt"), old_table);
+  std::set<std::string> names_after = names_before;
+  names_after.insert("runReport.txt");
+  EXPECT_EQ(directory_names(), names_after);
+}
+
+class FailingWrites : public RunFixture {
+ protected:
+  // Files may grow to a few kilobytes only while the run lasts: the writes
+  // of the new table fail part way, as on a full disk.
+  RunOutcome run_with_small_files() {
+    rlimit old_limit{};
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction old_action {};
+    EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 8192;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunOutcome outcome = run();
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    EXPECT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
+    return outcome;
+  }
+};
+
+TEST_F(FailingWrites, FailedRewriteLeavesTheOldTableWhole) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 02:00 4.5\n");
+  std::vector<std::string> old_rows = placeholder_table(8784);
+  old_rows[8784] = table_row("2025-01-01 00:00", {"1.000", "2.000", "3.000"});
+  const std::string old_table = file_text(old_rows);
+  write("table_2024.txt", old_table);
+  const std::set<std::string> names_before = directory_names();
+
+  const RunOutcome outcome = run_with_small_files();
+
+  EXPECT_TRUE(same_text(outcome.console, console_text(console_through_matching())));
+  EXPECT_EQ(outcome.errors, "kestrune: error 38: error during write, file table_2024.txt\n");
+  EXPECT_EQ(outcome.status, 38);
+  EXPECT_TRUE(same_text(read("table_2024.txt"), old_table));
+  std::set<std::string> names_after = names_before;
+  names_after.insert("runReport.txt");
+  EXPECT_EQ(directory_names(), names_after);  // no temporary left behind
+  EXPECT_EQ(read("runReport.txt"), started);
+}
+
+}  // namespace
+}  // namespace kestrune::test

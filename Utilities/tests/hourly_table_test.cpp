@@ -1,0 +1,116 @@
+// The hours of the run year and the gap fill, through whole runs.
+#include "Utilities/hourly_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Utilities/tests/run_fixture.h"
+
+namespace kestrune::test {
+namespace {
+
+using HourlyRows = RunFixture;
+
+struct YearCase {
+  std::string today;
+  std::string day1_line;
+  std::size_t hours;
+  std::string first_hour_of_next_year;  // a provider record that lands on the last row
+};
+
+void PrintTo(const YearCase& c, std::ostream* os) { *os << c.today; }
+
+class RunYear : public RunFixture, public ::testing::WithParamInterface<YearCase> {};
+
+// A new table has one placeholder row per hour of the run year; the last row
+// holds 00:00 of 1 January of the next year.
+TEST_P(RunYear, CreatesOneRowPerHour) {
+  const YearCase& c = GetParam();
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n" + c.first_hour_of_next_year + " 00:00 5\n");
+
+  const RunOutcome outcome = run(std::string("2024"), c.today);
+
+  EXPECT_EQ(outcome.status, 0);
+  const std::string hours_line = " # hours found =" + right(std::to_string(c.hours), 12) + "\n";
+  EXPECT_NE(outcome.console.find(c.day1_line + "\n" + hours_line + " \n flows today:\n Input file: "),
+            std::string::npos)
+      << outcome.console;
+  std::vector<std::string> table = placeholder_table(c.hours);
+  table[c.hours] = table_row(c.first_hour_of_next_year + " 00:00", {"5.000", "-999.000", "-999.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, RunYear,
+    ::testing::Values(YearCase{"20240119", " Gregrian day 1 =      2460311", 8784, "2025-01-01"},
+                      YearCase{"20230301", " Gregrian day 1 =      2459946", 8760, "2024-01-01"},
+                      // Divisible by 100 and not by 400: a common year.
+                      YearCase{"21000301", " Gregrian day 1 =      2488070", 8760, "2101-01-01"},
+                      YearCase{"20000301", " Gregrian day 1 =      2451545", 8784, "2001-01-01"}));
+
+TEST_F(HourlyRows, TableOfACommonYearLoadedInALeapYearIsFilledToTheEndOfTheYear) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  std::vector<std::string> old_table = placeholder_table(8760);
+  old_table[1] = table_row("2024-01-01 01:00", {"1.000", "2.000", "3.000"});
+  old_table[8760] = table_row("hand-made label!", {"4.000", "5.000", "6.000"});
+  write("table_2024.txt", file_text(old_table));
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.console.find(" Found end of existing table_2024.txt" + blanks(26) +
+                                 "\n Got to line         8760 " + std::string(19, '\0') +
+                                 "\n Set file length to         8760  hours\n # hours found =        8760\n \n"
+                                 " flows today:\n missing hours in the file!\n add blank lines\n"
+                                 " run this program twice!!!!\n Input file: "),
+            std::string::npos)
+      << outcome.console;
+  std::vector<std::string> table = placeholder_table(8784);
+  table[1] = old_table[1];
+  table[8760] = old_table[8760];
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+TEST_F(HourlyRows, HeaderOnlyTableIsFilledWithPlaceholderRows) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  write("table_2024.txt", table_header() + "\r\n");
+
+  const RunOutcome outcome = run(std::string("2024"), "20230301");
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.console.find("\n Got to line            0 " + std::string(19, '\0') +
+                                 "\n Set file length to            0  hours\n # hours found =           0\n \n"
+                                 " flows today:\n missing hours in the file!\n add blank lines\n"
+                                 " run this program twice!!!!\n Input file: "),
+            std::string::npos)
+      << outcome.console;
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(placeholder_table(8760))));
+}
+
+TEST_F(HourlyRows, TableLongerThanACommonYearKeepsAllItsRows) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[8761] = table_row("2024-01-01 01:00", {"1.500", "-2.000", "0.000"});
+  table[8784] = table_row("2024-01-02 00:00", {"12345.678", "0.125", "-9999.500"});
+  write("table_2024.txt", file_text(table));
+
+  const RunOutcome outcome = run(std::string("2024"), "20230301");
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.console.find("\n Set file length to         8784  hours\n # hours found =        8784\n \n"
+                                 " flows today:\n Input file: "),
+            std::string::npos)
+      << outcome.console;
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+}  // namespace
+}  // namespace kestrune::test

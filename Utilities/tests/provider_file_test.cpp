@@ -1,0 +1,190 @@
+// The provider hourly file through whole runs: records whose date or hour
+// cannot be read, values a record does not give, hours beyond the table, a
+// header without columns.
+#include "Utilities/provider_file.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Utilities/tests/run_fixture.h"
+
+namespace kestrune::test {
+namespace {
+
+using ProviderFile = RunFixture;
+
+// What the console shows between the last header line and the matching
+// lines, for a run whose provider header is RIV1 LAK2 CRK3.
+std::string status_lines(const std::string& console) {
+  const std::string after = " last entry = CRK3        \n";
+  const std::size_t from = console.find(after);
+  const std::size_t to = console.find(" Looking for matching locations\n");
+  if (from == std::string::npos || to == std::string::npos || to < from) return "(lines not found)";
+  return console.substr(from + after.size(), to - from - after.size());
+}
+
+TEST_F(ProviderFile, EmptyFileEndsTheRunAtTheHeaderRead) {
+  write_configuration();
+  write("provider_hourly.txt", "");
+  const RunOutcome outcome = run();
+  EXPECT_TRUE(outcome.console.ends_with(" Opened :provider_hourly.txt" + blanks(41) + "\n"));
+  EXPECT_EQ(outcome.errors, "kestrune: error 24: end of file during read, file provider_hourly.txt\n");
+  EXPECT_EQ(outcome.status, 24);
+  EXPECT_EQ(read("debug/missing QV data"), " opened            0 provider_hourly.txt" + blanks(40) + "\r\n  \r\n");
+}
+
+struct UnreadableDate {
+  std::string record;
+  std::string status_line;  // the one console line of the status reported
+};
+
+void PrintTo(const UnreadableDate& c, std::ostream* os) { *os << shown(c.record); }
+
+class ProviderDateOrHour : public RunFixture, public ::testing::WithParamInterface<UnreadableDate> {};
+
+// The record is passed over: no label and no values land anywhere, also not
+// on the hour of the record before it; it is reported once.
+TEST_P(ProviderDateOrHour, UnreadableRecordIsPassedOverAndReportedOnce) {
+  const UnreadableDate& c = GetParam();
+  write_configuration();
+  write("provider_hourly.txt", "RIV1 LAK2 CRK3\n2024-01-01 03:00 5 5 5\n" + c.record + "\n2024-01-01 04:00 6 6 6\n");
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(status_lines(outcome.console), c.status_line + "\n");
+  EXPECT_EQ(read("runReport.txt"),
+            " Kestr.exe - started\r\n Garbage in the hourlyc.txt file\r\n Kestrune.exe - normal ending\r\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[3] = table_row("2024-01-01 03:00", {"5.000", "5.000", "5.000"});
+  table[4] = table_row("2024-01-01 04:00", {"6.000", "6.000", "6.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ProviderDateOrHour,
+    ::testing::Values(UnreadableDate{"2024-01-05 5:00 9 9 9", "          59"},   // hour 5:
+                      UnreadableDate{"2024-01-05 xx:00 9 9 9", "          59"},  // hour xx
+                      UnreadableDate{"2024-1-5 05:00 9 9 9", "          59"},    // month 1-
+                      UnreadableDate{"ABCD-01-05 05:00 9 9 9", "          59"},  // year ABCD
+                      UnreadableDate{"2024-01-x5 05:00 9 9 9", "          59"},  // day x5
+                      UnreadableDate{"24-01-05 05:00 9 9 9", "          64"},    // year 24-0, not a plain integer
+                      UnreadableDate{"2024-01-05,,9 9 9", "          -1"},      // no time token: two blanks
+                      // Several parts fail: the first in the order year, month, day, hour counts.
+                      UnreadableDate{"24-01-05 5:00 9 9 9", "          64"},
+                      UnreadableDate{"2024-1-05,,9 9 9", "          59"},
+                      // The record's own read failed as well: reported with that status only.
+                      UnreadableDate{"2024-01-05 5:00 abc 9 9", "          59"},
+                      UnreadableDate{"2024-1-5 05:00 9 2024-01-01 9", "          64"}));
+
+struct PartialRecord {
+  std::string name;
+  std::string record;  // the record after 2024-01-01 02:00 7 8 9
+  std::string row3;
+  std::string row4;  // 2024-01-01 04:00 4 5 6 follows, unless the record above took it
+  std::string status_lines;
+};
+
+void PrintTo(const PartialRecord& c, std::ostream* os) { *os << c.name; }
+
+class ProviderValues : public RunFixture, public ::testing::WithParamInterface<PartialRecord> {};
+
+// Values a record does not give are missing for that record: they never
+// carry the record before it into another hour.
+TEST_P(ProviderValues, NotReachedCountAsMissing) {
+  const PartialRecord& c = GetParam();
+  write_configuration();
+  write("provider_hourly.txt",
+        "RIV1 LAK2 CRK3\n2024-01-01 02:00 7 8 9\n" + c.record + "\n2024-01-01 04:00 4 5 6\n");
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(status_lines(outcome.console), c.status_lines);
+  const std::vector<std::string> table = file_lines("table_2024.txt");
+  ASSERT_EQ(table.size(), 8785U);
+  EXPECT_EQ(table[2] + ";", table_row("2024-01-01 02:00", {"7.000", "8.000", "9.000"}) + ";");
+  EXPECT_EQ(table[3] + ";", c.row3 + ";");
+  EXPECT_EQ(table[4] + ";", c.row4 + ";");
+}
+
+const std::string row4_read = table_row("2024-01-01 04:00", {"4.000", "5.000", "6.000"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ProviderValues,
+    ::testing::Values(
+        PartialRecord{"NullValue", "2024-01-01 03:00 1,,3",
+                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "3.000"}),
+                      row4_read, ""},
+        PartialRecord{"RepeatedNulls", "2024-01-01 03:00 1 2*",
+                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, ""},
+        PartialRecord{"Slash", "2024-01-01 03:00 1 / 3",
+                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, ""},
+        PartialRecord{"SyntaxError", "2024-01-01 03:00 1 x 3",
+                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, "          59\n"},
+        PartialRecord{"ConversionError", "2024-01-01 03:00 1 NONE 3",
+                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, "          64\n"},
+        // Too few values: the next record's date is read as a value (64), and
+        // the read after starts beyond that record.
+        PartialRecord{"ShortRecord", "2024-01-01 03:00 1",
+                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}),
+                      placeholder + missing_field + missing_field + missing_field, "          64\n"}),
+    [](const ::testing::TestParamInfo<PartialRecord>& p) { return p.param.name; });
+
+// In a year of 365 days, a table of 8784 rows holds the first day of the next
+// year; records beyond the last row of the table are passed over silently.
+TEST_F(ProviderFile, HourBeyondTheLastRowIsPassedOver) {
+  write_configuration();
+  write("provider_hourly.txt",
+        "RIV1 LAK2 CRK3\n"
+        "2024-01-02 00:00 5 5 5\n"    // row 8784
+        "2024-01-02 01:00 6 6 6\n"    // 8785
+        "2099-06-01 12:00 7 7 7\n"    // far beyond
+        "2024-01-01 24:00 8 8 8\n");  // row 8784 again: the later record wins
+  std::vector<std::string> table = placeholder_table(8784);
+  write("table_2024.txt", file_text(table));
+
+  const RunOutcome outcome = run(std::string("2024"), "20230301");
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(status_lines(outcome.console), "");
+  EXPECT_EQ(read("runReport.txt"), " Kestr.exe - started\r\n Kestrune.exe - normal ending\r\n");
+  table[8784] = table_row("2024-01-01 24:00", {"8.000", "8.000", "8.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+class ProviderWithoutColumns : public RunFixture, public ::testing::WithParamInterface<std::string> {};
+
+// A header without any name: no data columns, a blank last entry, and the
+// records still name the rows of their hours.
+TEST_P(ProviderWithoutColumns, RunsOnWithABlankLastEntry) {
+  write_configuration();
+  write("provider_hourly.txt", GetParam() + "\n2024-01-01 05:00\n2024-01-01 06:00 7\n");
+
+  const RunOutcome outcome = run();
+
+  std::vector<std::string> console = opening_lines();
+  append(console, {" # hours found =        8784", " ", " flows today:",
+                   " Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
+  append(console, std::vector<std::string>(11, blanks(108)));
+  append(console, {" Count the # of columns", " found            0  data columns", " last entry = " + blanks(12),
+                   " Looking for matching locations", "     QVlocation   entry# gname entry"});
+  append(console, closing_lines());
+  EXPECT_TRUE(same_text(outcome.console, console_text(console)));
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.status, 0);
+  std::vector<std::string> table = placeholder_table(8784);
+  table[5] = table_row("2024-01-01 05:00", {"-999.000", "-999.000", "-999.000"});
+  table[6] = table_row("2024-01-01 06:00", {"-999.000", "-999.000", "-999.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ProviderWithoutColumns, ::testing::Values("", "   ", "/ RIV1 LAK2"));
+
+}  // namespace
+}  // namespace kestrune::test
