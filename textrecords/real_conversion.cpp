@@ -6,6 +6,13 @@
 #include <limits>
 #include <system_error>
 
+// The conversion itself is std::from_chars for the target type: the standard
+// library of GCC 12 rounds the decimal text straight to the nearest float
+// (ties to even), never through double, whatever the number of digits.  The
+// tests hold it to that with numbers that rounding through double gets wrong.
+// This file only normalises the number into a short text for it and decides
+// overflow and underflow, which the library reports without a value.
+
 namespace kestrune {
 namespace {
 

@@ -1,0 +1,198 @@
+#include "textrecords/edit_output.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace kestrune {
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of v ending just before `end`; returns the start.
+char* digits_before(char* end, std::uint64_t v) noexcept {
+  while (v >= 100) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (v >= 10) {
+    const auto pair = static_cast<std::size_t>(v) * 2;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+void fill(std::string& record, std::size_t width, char c) { record.append(width, c); }
+
+// A field of `width` characters holding `text` on its right, or asterisks.
+void right_justified(std::string& record, std::string_view text, std::size_t width) {
+  if (text.size() > width) {
+    fill(record, width, '*');
+    return;
+  }
+  fill(record, width - text.size(), ' ');
+  record.append(text);
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,      10000,
+                                          100000,    1000000,    10000000,    100000000, 1000000000};
+constexpr int kFastDecimals = 9;  // 10^9 < 2^30
+
+// The most decimals the exact value of a float can have (its smallest binary
+// digit is 2^-149); beyond them every digit is 0.
+constexpr int kExactDecimals = 149;
+
+// value = mantissa x 2^exponent exactly, mantissa < 2^24.
+struct Binary {
+  bool negative;
+  std::uint32_t mantissa;
+  int exponent;
+};
+
+Binary decompose(std::uint32_t bits) noexcept {
+  const auto biased = static_cast<int>((bits >> 23) & 0xffu);
+  const std::uint32_t fraction = bits & 0x7fffffu;
+  if (biased == 0) return {(bits >> 31) != 0, fraction, -149};
+  return {(bits >> 31) != 0, fraction | 0x800000u, biased - 150};
+}
+
+// Fast path: |value| x 10^decimals rounded to a whole number, ties to even,
+// all in 64-bit integers.  False when it does not provably fit.
+bool scaled_rounded(const Binary& b, int decimals, std::uint64_t& scaled) noexcept {
+  const std::uint64_t power = kPowersOfTen[decimals];
+  if (b.exponent >= 0) {
+    // mantissa x 2^10 < 2^34, times 10^9 < 2^30: below 2^64.
+    if (b.exponent > 10) return false;
+    scaled = (std::uint64_t{b.mantissa} << b.exponent) * power;
+    return true;
+  }
+  const std::uint64_t product = std::uint64_t{b.mantissa} * power;  // < 2^54
+  const auto shift = static_cast<unsigned>(-b.exponent);
+  if (shift >= 64) {
+    scaled = 0;  // product < 2^54 <= half of 2^shift: rounds to 0
+    return true;
+  }
+  std::uint64_t q = product >> shift;
+  const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (remainder > half || (remainder == half && (q & 1u) != 0)) ++q;
+  scaled = q;
+  return true;
+}
+
+void write_scaled(std::string& record, bool negative, std::uint64_t scaled, std::size_t width, int decimals) {
+  // At most 20 digits, a point, a sign and a possible leading 0; narrow fields
+  // are built whole, blanks included, and appended at once.
+  char buffer[40];
+  char* const end = buffer + sizeof buffer;
+  const std::uint64_t power = kPowersOfTen[decimals];
+  const std::uint64_t whole = scaled / power;
+  std::uint64_t fraction = scaled % power;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  *--p = '.';
+  p = digits_before(p, whole);
+  if (negative && scaled != 0) *--p = '-';
+  const auto length = static_cast<std::size_t>(end - p);
+  if (length <= width && width <= sizeof buffer) {
+    std::memset(end - width, ' ', width - length);
+    record.append(end - width, width);
+    return;
+  }
+  right_justified(record, std::string_view(p, length), width);
+}
+
+// Any float, any number of decimals: the library's exact fixed conversion of
+// the value widened to double (which is exact), rounding ties to even.
+void write_exact(std::string& record, float value, std::size_t width, int decimals) {
+  const int precision = std::min(decimals, kExactDecimals);
+  // Up to 39 integer digits, sign, point and the decimals.
+  char buffer[48 + kExactDecimals];
+  char* const end =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, precision)
+          .ptr;
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) {
+    text.remove_prefix(1);  // a negative value that rounds to zero shows no sign
+  }
+  const bool add_point = decimals == 0;
+  const auto zeros = static_cast<std::size_t>(decimals - precision);
+  const std::size_t length = text.size() + (add_point ? 1 : 0) + zeros;
+  if (length > width) {
+    fill(record, width, '*');
+    return;
+  }
+  fill(record, width - length, ' ');
+  record.append(text);
+  if (add_point) record += '.';
+  fill(record, zeros, '0');
+}
+
+}  // namespace
+
+void write_text_field(std::string& record, std::string_view text, std::size_t width) {
+  if (width >= text.size()) {
+    fill(record, width - text.size(), ' ');
+    record.append(text);
+  } else {
+    record.append(text.substr(0, width));
+  }
+}
+
+void write_integer_field(std::string& record, std::int32_t value, std::size_t width, int min_digits) {
+  const bool negative = value < 0;
+  const std::uint32_t magnitude =
+      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char buffer[16];
+  char* const end = buffer + sizeof buffer;
+  char* const start = digits_before(end, magnitude);
+  const auto digits = static_cast<std::size_t>(end - start);
+  // At least one digit is always shown, and at least m with Iw.m.
+  const std::size_t shown = std::max(digits, static_cast<std::size_t>(std::max(min_digits, 1)));
+  const std::size_t length = shown + (negative ? 1 : 0);
+  if (length > width) {
+    fill(record, width, '*');
+    return;
+  }
+  fill(record, width - length, ' ');
+  if (negative) record += '-';
+  fill(record, shown - digits, '0');
+  record.append(start, digits);
+}
+
+void write_real_field(std::string& record, float value, std::size_t width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if ((bits & 0x7f800000u) == 0x7f800000u) {
+    if ((bits & 0x7fffffu) != 0) {
+      right_justified(record, "NaN", width);
+    } else {
+      right_justified(record, (bits >> 31) != 0 ? "-Infinity" : "Infinity", width);
+    }
+    return;
+  }
+  if (decimals <= kFastDecimals) {
+    const Binary b = decompose(bits);
+    std::uint64_t scaled = 0;
+    if (scaled_rounded(b, decimals, scaled)) {
+      write_scaled(record, b.negative, scaled, width, decimals);
+      return;
+    }
+  }
+  write_exact(record, value, width, decimals);
+}
+
+}  // namespace kestrune
