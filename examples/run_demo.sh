@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds kestrune and runs it on a scratch copy of this example: a first run
-# creates the table for the current year and merges the provider's last three
-# days into it.  The example itself stays as shipped.
+# Builds kestrune and runs it on a scratch copy of this example in
+# scratch/demo: the first run creates the table for the current year and
+# merges the provider's last three days into it; later runs load that table and
+# merge again.  The example itself stays as shipped; remove scratch/demo to
+# start over.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
@@ -9,7 +11,6 @@ cmake --preset default -S "$top" >/dev/null
 cmake --build --preset default --target kestrune >/dev/null
 
 demo="$top/scratch/demo"
-rm -rf "$demo"
 mkdir -p "$demo/debug"
 key=$(date +%Y)
 cp "$here/2024_Kestrune.cfg" "$demo/${key}_Kestrune.cfg"
