@@ -88,7 +88,11 @@ void load(RunState& run, const fs::path& path) {
   // Only the end of the file, or a full table, ends the load.
   while (k <= max_rows) {
     std::string_view record;
-    if (!ok(file.next_record(record))) break;
+    const IoStatus read = file.next_record(record);
+    if (read == IoStatus::EndOfFile) break;
+    // A failing disk is no end of the table: taking it for one would drop the
+    // rows after it at the rewrite.
+    require(run, read, file);
     auto& label = t.DATE_TIME[static_cast<std::size_t>(k)];
     const auto values = t.row(k, nl);
     TextValueSource row(record);

@@ -147,6 +147,15 @@ TEST_F(TextFileTest, EmptyFilesAreAtTheirEnd) {
   EXPECT_FALSE(f.at_end());
 }
 
+TEST_F(TextFileTest, AFailingReadIsAReadErrorNotTheEndOfTheFile) {
+  // Reading this process's memory at address 0 fails with an I/O error.
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  TextFile f;
+  ASSERT_EQ(f.open("/proc/self/mem", OpenMode::ReadExisting), IoStatus::Ok);
+  std::string_view r;
+  EXPECT_EQ(f.next_record(r), IoStatus::ReadError);
+}
+
 TEST_F(TextFileTest, AFullDeviceGivesAWriteError) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TextFile f;
