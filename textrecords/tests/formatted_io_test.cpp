@@ -12,38 +12,10 @@
 #include <vector>
 
 #include "textrecords/fixed_text.h"
+#include "textrecords/tests/memory_records.h"
 
 namespace kestrune {
 namespace {
-
-// A file held in memory: records handed out one by one.
-class RecordList final : public RecordSource {
- public:
-  explicit RecordList(std::vector<std::string> records) : records_(std::move(records)) {}
-  IoStatus next_record(std::string_view& record) override {
-    if (next_ == records_.size()) return IoStatus::EndOfFile;
-    record = records_[next_++];
-    return IoStatus::Ok;
-  }
-  bool is_file() const noexcept override { return true; }
-  std::string_view name() const noexcept override { return "records"; }
-  std::size_t records_used() const noexcept { return next_; }
-
- private:
-  std::vector<std::string> records_;
-  std::size_t next_ = 0;
-};
-
-// A file written in memory.
-class RecordCollector final : public RecordSink {
- public:
-  IoStatus write_record(std::string_view record) override {
-    records.emplace_back(record);
-    return IoStatus::Ok;
-  }
-  std::string_view name() const noexcept override { return "collector"; }
-  std::vector<std::string> records;
-};
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -97,7 +69,7 @@ TEST(FormattedRead, TableRows) {
     FixedText<19> date_time("old label");
     std::array<float, 3> flow{7.0F, 7.0F, 7.0F};
     const InItem items[] = {in(date_time), in(std::span<float>(flow))};
-    RecordList source({c.record});
+    MemoryRecords source({c.record});
     EXPECT_EQ(formatted_read(source, table_row(), items, counts), c.status) << c.record;
     EXPECT_EQ(date_time.str() + ";", c.date_time) << c.record;
     for (std::size_t i = 0; i < flow.size(); ++i) EXPECT_FLOAT_EQ(flow[i], c.flow[i]) << c.record << " value " << i;
@@ -172,16 +144,16 @@ TEST(FormattedWrite, WalkRestartsOnANewRecordAndEndsAtAFieldWithoutItem) {
 }
 
 TEST(FormattedRead, WalkRestartsOnTheNextRecordWhileItemsRemain) {
-  RecordList source({"  1  2", "  3", "  4", "  5"});
+  MemoryRecords source({"  1  2", "  3", "  4", "  5"});
   std::array<std::int32_t, 3> v{9, 9, 9};
   const InItem items[] = {in(v[0]), in(v[1]), in(v[2])};
   EXPECT_EQ(formatted_read(source, Layout::parse("(I3)"), items), IoStatus::Ok);
   EXPECT_EQ(v, (std::array<std::int32_t, 3>{1, 3, 4}));
-  EXPECT_EQ(source.records_used(), 3U);
+  EXPECT_EQ(source.consumed(), 3U);
 }
 
 TEST(FormattedRead, NextReadStartsAtTheNextRecord) {
-  RecordList source({"  1  2  3", "  4  5", "  6"});
+  MemoryRecords source({"  1  2  3", "  4  5", "  6"});
   const Layout layout = Layout::parse("(3I3)");
   std::int32_t a = 0;
   std::int32_t b = 0;
@@ -199,7 +171,7 @@ TEST(FormattedRead, NextReadStartsAtTheNextRecord) {
 }
 
 TEST(FormattedRead, EndOfFileLeavesTheItemsNotReached) {
-  RecordList source({"  1", "  2"});
+  MemoryRecords source({"  1", "  2"});
   std::int32_t a = 9;
   std::int32_t b = 9;
   std::int32_t c = 9;
@@ -209,13 +181,13 @@ TEST(FormattedRead, EndOfFileLeavesTheItemsNotReached) {
   EXPECT_EQ(b, 2);
   EXPECT_EQ(c, 9);
 
-  RecordList empty({});
+  MemoryRecords empty({});
   EXPECT_EQ(formatted_read(empty, Layout::parse("(I3)"), items), IoStatus::EndOfFile);
   EXPECT_EQ(a, 1);
 }
 
 TEST(FormattedRead, LiteralTextIsSteppedOver) {
-  RecordList source({"x=12y=34"});
+  MemoryRecords source({"x=12y=34"});
   std::int32_t x = 0;
   std::int32_t y = 0;
   const InItem items[] = {in(x), in(y)};
@@ -227,7 +199,7 @@ TEST(FormattedRead, LiteralTextIsSteppedOver) {
 // ---- text items ----------------------------------------------------------
 
 TEST(FormattedRead, FileNameLine) {
-  RecordList source({"Input file  data.txt"});
+  MemoryRecords source({"Input file  data.txt"});
   FixedText<12> junk("old");
   FixedText<128> input_file_name("old");
   const InItem items[] = {in(junk), in(input_file_name)};
@@ -239,7 +211,7 @@ TEST(FormattedRead, FileNameLine) {
 TEST(FormattedRead, LongLineKeepsItsFirst2048Characters) {
   std::string long_record(3000, ' ');
   for (std::size_t i = 0; i < long_record.size(); ++i) long_record[i] = static_cast<char>('a' + i % 26);
-  RecordList source({long_record, "0123456789"});
+  MemoryRecords source({long_record, "0123456789"});
   FixedText<2048> line;
   const InItem items[] = {in(line)};
   const Layout layout = Layout::parse("(A2048)");
@@ -250,7 +222,7 @@ TEST(FormattedRead, LongLineKeepsItsFirst2048Characters) {
 }
 
 TEST(FormattedIo, PlainATakesTheItemsOwnLength) {
-  RecordList source({"RIV1LAK2"});
+  MemoryRecords source({"RIV1LAK2"});
   FixedText<4> a;
   FixedText<4> b;
   const InItem in_items[] = {in(a), in(b)};
@@ -377,21 +349,21 @@ TEST(FormattedIo, RunTimeCountOffsets) {
 TEST(FormattedRead, RunTimeCountBelowOne) {
   const RepeatCount nl0[] = {{"NL", 0}};
   {
-    RecordList source({"2024-01-19 13:00      12.346", "next"});
+    MemoryRecords source({"2024-01-19 13:00      12.346", "next"});
     FixedText<19> date_time;
     const InItem items[] = {in(date_time), in(std::span<float>())};
     EXPECT_EQ(formatted_read(source, table_row(), items, nl0), IoStatus::RepeatCountError);
     EXPECT_EQ(date_time.str() + ";", "2024-01-19 13:00   ;");
-    EXPECT_EQ(source.records_used(), 1U);
+    EXPECT_EQ(source.consumed(), 1U);
   }
   {
     // A pass over the layout that takes no item ends the read.
-    RecordList source({"  1.0", "  2.0", "  3.0"});
+    MemoryRecords source({"  1.0", "  2.0", "  3.0"});
     std::array<float, 2> flow{7.0F, 7.0F};
     const InItem items[] = {in(std::span<float>(flow))};
     EXPECT_EQ(formatted_read(source, Layout::parse("(<NL>F5.1)"), items, nl0), IoStatus::RepeatCountError);
     EXPECT_EQ(flow, (std::array<float, 2>{7.0F, 7.0F}));
-    EXPECT_EQ(source.records_used(), 1U);
+    EXPECT_EQ(source.consumed(), 1U);
   }
 }
 
@@ -405,12 +377,12 @@ TEST(FormattedIo, LayoutThatTakesNoItemEndsAfterOnePass) {
   EXPECT_EQ(sink.records[0] + ";", "x;");
   EXPECT_EQ(sink.records[1] + ";", "only text;");
 
-  RecordList source({"abc", "def"});
+  MemoryRecords source({"abc", "def"});
   std::int32_t v = 9;
   const InItem in_items[] = {in(v)};
   EXPECT_EQ(formatted_read(source, Layout::parse(R"(("abc"))"), in_items), IoStatus::Ok);
   EXPECT_EQ(v, 9);
-  EXPECT_EQ(source.records_used(), 1U);
+  EXPECT_EQ(source.consumed(), 1U);
 }
 
 TEST(FormattedIo, MissingRunTimeCountIsAProgrammingError) {
@@ -418,7 +390,7 @@ TEST(FormattedIo, MissingRunTimeCountIsAProgrammingError) {
   const RepeatCount other[] = {{"NLX", 1}};
   RecordCollector sink;
   EXPECT_THROW(formatted_write(sink, Layout::parse("(<NL>F5.1)"), items, other), std::logic_error);
-  RecordList source({"  1.0"});
+  MemoryRecords source({"  1.0"});
   float v = 0.0F;
   const InItem in_items[] = {in(v)};
   EXPECT_THROW(formatted_read(source, Layout::parse("(<NL>F5.1)"), in_items), std::logic_error);
@@ -427,7 +399,7 @@ TEST(FormattedIo, MissingRunTimeCountIsAProgrammingError) {
 // ---- a field that does not fit its item ---------------------------------
 
 TEST(FormattedIo, FieldOfTheWrongKindIsAConversionError) {
-  RecordList source({"  12  34"});
+  MemoryRecords source({"  12  34"});
   std::int32_t a = 9;
   FixedText<4> b("old");
   const InItem in_items[] = {in(a), in(b)};

@@ -17,6 +17,7 @@
 
 #include "textrecords/fixed_text.h"
 #include "textrecords/text_file.h"
+#include "textrecords/tests/memory_records.h"
 
 namespace kestrune {
 namespace {
@@ -24,25 +25,7 @@ namespace {
 constexpr std::int32_t kI = 4711;   // what integer items hold before a read
 constexpr float kR = 9.0F;          // what real items hold before a read
 
-// Records held in memory, handed out one at a time like the lines of a file
-// (or, with is_file false, like a text value of several records).
-class Records final : public RecordSource {
- public:
-  Records(std::initializer_list<std::string> records, bool file = true) : records_(records), file_(file) {}
-  IoStatus next_record(std::string_view& record) override {
-    if (next_ == records_.size()) return IoStatus::EndOfFile;
-    record = records_[next_++];
-    return IoStatus::Ok;
-  }
-  bool is_file() const noexcept override { return file_; }
-  std::string_view name() const noexcept override { return "records"; }
-  std::size_t consumed() const noexcept { return next_; }
-
- private:
-  std::vector<std::string> records_;
-  bool file_;
-  std::size_t next_ = 0;
-};
+using Records = MemoryRecords;
 
 IoStatus read(RecordSource& source, std::initializer_list<InItem> items) {
   return list_read(source, std::span<const InItem>(items.begin(), items.size()));
