@@ -194,11 +194,10 @@ TEST(EditOutput, BinaryTiesRoundToEven) {
       // value x 10^d = (2j+1) x 5^d / 2, halfway between k and k+1.
       const std::uint64_t k = ((2 * j + 1) * five_to_d - 1) / 2;
       const std::uint64_t even = k % 2 == 0 ? k : k + 1;
+      const auto d = static_cast<std::size_t>(decimals);
       std::string digits = std::to_string(even);
-      if (digits.size() <= static_cast<std::size_t>(decimals)) {
-        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-      }
-      digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+      if (digits.size() <= d) digits = std::string(d + 1 - digits.size(), '0') + digits;
+      digits = digits.substr(0, digits.size() - d) + "." + digits.substr(digits.size() - d);
       EXPECT_EQ(real_field(value, 20, decimals), std::string(20 - digits.size(), ' ') + digits)
           << value << " d=" << decimals;
       const std::string negative = even == 0 ? digits : "-" + digits;  // -0.5 rounds to 0.
