@@ -164,37 +164,36 @@ void rewrite_table_file(RunState& run) {
   if (existed) {
     if (!opens_for_writing(target)) cannot_open(run, "Problems opening ", 40);
     // A link is followed, so the table it points at is the one replaced.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) target = fs::canonical(target, ec);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+      if (fs::path real = fs::canonical(target, ec); !ec) target = real;
+    }
   }
   fs::path temporary = target;
   temporary += ".kestrune-new";
 
   TextFile file;
   if (!ok(file.open(temporary, OpenMode::ReadWrite, table_name(run)))) cannot_open(run, "Problems opening ", 40);
-  // Any failure from here on leaves the old table as it was.
-  const auto fail = [&](IoStatus s) {
-    (void)file.close();
-    fs::remove(temporary, ec);
-    require(run, s, table_name(run));
-  };
+  // Any failure from here on removes the temporary file and leaves the old
+  // table as it was.
   try {
     write_header(run, file);
+    for (std::int32_t k = 1; k <= run.table.NHOURS; ++k) {
+      merge_row(run, k);
+      require(run, write_row(run, file, k), table_name(run));
+    }
+    require(run, file.sync(), table_name(run));
+    require(run, file.close(), table_name(run));
+    if (existed) {
+      const fs::perms old_permissions = fs::status(target, ec).permissions();
+      if (!ec) fs::permissions(temporary, old_permissions, ec);
+    }
+    fs::rename(temporary, target, ec);
+    require(run, ec ? IoStatus::WriteError : IoStatus::Ok, table_name(run));
   } catch (const RunStop&) {
+    (void)file.close();
     fs::remove(temporary, ec);
     throw;
   }
-  for (std::int32_t k = 1; k <= run.table.NHOURS; ++k) {
-    merge_row(run, k);
-    if (const IoStatus s = write_row(run, file, k); !ok(s)) fail(s);
-  }
-  if (const IoStatus s = file.sync(); !ok(s)) fail(s);
-  if (const IoStatus s = file.close(); !ok(s)) fail(s);
-  if (existed) {
-    const fs::perms old_permissions = fs::status(target, ec).permissions();
-    if (!ec) fs::permissions(temporary, old_permissions, ec);
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) fail(IoStatus::WriteError);
   sync_directory(target.parent_path());
 }
 

@@ -213,6 +213,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, TablePermissions,
                                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write),
                          [](const ::testing::TestParamInfo<fs::perms>& p) { return "Mode" + octal(p.param); });
 
+// A table kept elsewhere behind a symbolic link: the file it points at gets
+// the new table, and the link stays a link.
+TEST_F(TableFile, LinkedTableIsRewrittenWhereItLies) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 02:00 4.5\n");
+  fs::create_directory(at("store"));
+  write("store/real_table.txt", file_text(placeholder_table(8784)));
+  fs::create_symlink("store/real_table.txt", at("table_2024.txt"));
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(fs::is_symlink(at("table_2024.txt")));
+  std::vector<std::string> table = placeholder_table(8784);
+  table[2] = table_row("2024-01-01 02:00", {"4.500", "-999.000", "-999.000"});
+  EXPECT_TRUE(same_text(read("store/real_table.txt"), file_text(table)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(at("store")), fs::directory_iterator()), 1);
+}
+
 // The console of a run over an existing full table up to the matching lines.
 std::vector<std::string> console_through_matching() {
   std::vector<std::string> console = opening_lines();
