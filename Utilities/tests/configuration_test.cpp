@@ -16,7 +16,6 @@ namespace {
 
 using ConfigurationFile = RunFixture;
 
-const std::string started = " Kestr.exe - started\r\n";
 
 TEST_F(ConfigurationFile, MissingFileEndsTheRunWithError29AtTheFirstRead) {
   const RunOutcome outcome = run();

@@ -19,7 +19,6 @@ namespace {
 
 using TableFile = RunFixture;
 
-const std::string started = " Kestr.exe - started\r\n";
 
 TEST_F(TableFile, TableThatCannotBeOpenedStopsTheRun) {
   write_configuration();

@@ -25,6 +25,10 @@ namespace kestrune::test {
 
 namespace fs = std::filesystem;
 
+// The run report lines of a run's start and normal end, as stored.
+inline const std::string started = " Kestr.exe - started\r\n";
+inline const std::string ended = " Kestrune.exe - normal ending\r\n";
+
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 // `text` followed by blanks up to `width` characters.

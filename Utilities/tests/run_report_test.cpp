@@ -15,7 +15,6 @@ namespace {
 
 using RunReport = RunFixture;
 
-const std::string started = " Kestr.exe - started\r\n";
 
 TEST_F(RunReport, NoDebugDirectoryEndsTheRunWithError30AfterTheStartLine) {
   write_configuration();

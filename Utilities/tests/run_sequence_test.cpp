@@ -14,8 +14,6 @@ namespace {
 
 using RunSequence = RunFixture;
 
-const std::string started = " Kestr.exe - started\r\n";
-const std::string ended = " Kestrune.exe - normal ending\r\n";
 
 // The missing-data file after a run that opened provider_hourly.txt: the
 // "opened " record over two lines, then the header entries.
