@@ -16,7 +16,6 @@ namespace {
 
 using ConfigurationFile = RunFixture;
 
-
 TEST_F(ConfigurationFile, MissingFileEndsTheRunWithError29AtTheFirstRead) {
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n 2024_Kestrune.cfg\n");

@@ -19,7 +19,6 @@ namespace {
 
 using TableFile = RunFixture;
 
-
 TEST_F(TableFile, TableThatCannotBeOpenedStopsTheRun) {
   write_configuration();
   write("provider_hourly.txt", "RIV1\n");

@@ -15,7 +15,6 @@ namespace {
 
 using RunReport = RunFixture;
 
-
 TEST_F(RunReport, NoDebugDirectoryEndsTheRunWithError30AfterTheStartLine) {
   write_configuration();
   fs::remove(at("debug"));

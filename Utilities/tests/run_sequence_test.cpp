@@ -14,7 +14,6 @@ namespace {
 
 using RunSequence = RunFixture;
 
-
 // The missing-data file after a run that opened provider_hourly.txt: the
 // "opened " record over two lines, then the header entries.
 std::vector<std::string> missing_data_lines(const std::vector<std::string>& tokens) {
