@@ -80,7 +80,7 @@ void read_configuration(RunState& run) {
   const RepeatCount nl[] = {{"NL", c.NL}};
   (void)formatted_write(run.console, layouts::names_echo(), names, nl);
 
-  require(run, file.close(), file.name());
+  require(run, file.close(), file);
 }
 
 }  // namespace kestrune

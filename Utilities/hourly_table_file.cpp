@@ -1,8 +1,5 @@
 #include "Utilities/hourly_table_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -14,6 +11,7 @@
 #include "textrecords/edit_input.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/list_input.h"
+#include "textrecords/replacement_file.h"
 
 namespace kestrune {
 namespace {
@@ -31,12 +29,12 @@ std::string_view table_name(const RunState& run) { return trim_blanks(run.config
   stop("Program aborted @ 42");
 }
 
-void write_header(RunState& run, RecordSink& file) {
+void write_header(RunState& run, TextFile& file) {
   const OutItem items[] = {out(std::string_view(" date & time")),
                            out(std::span<const FixedText<4>>(run.config.GNAME))};
   const RepeatCount nl[] = {{"NL", run.config.NL}};
   const IoStatus s = formatted_write(file, layouts::table_header(), items, nl);
-  require(run, s == IoStatus::RepeatCountError ? IoStatus::Ok : s, table_name(run));
+  require(run, s == IoStatus::RepeatCountError ? IoStatus::Ok : s, file);
 }
 
 IoStatus write_row(RunState& run, RecordSink& file, std::int32_t k) {
@@ -109,7 +107,7 @@ void load(RunState& run, const fs::path& path) {
   say(run, {out(std::string_view("Found end of existing ")), out(run.config.OUTPUTFILENAME.sub(1, 40))});
   say(run, {out(std::string_view("Got to line ")), out(k - 1), out(t.DATE_TIME[static_cast<std::size_t>(k)])});
   say(run, {out(std::string_view("Set file length to ")), out(k - 1), out(std::string_view(" hours"))});
-  require(run, file.close(), table_name(run));
+  require(run, file.close(), file);
   t.NHOURS = k - 1;
 }
 
@@ -122,30 +120,15 @@ void create(RunState& run, const fs::path& path) {
     t.DATE_TIME[static_cast<std::size_t>(k)].assign(placeholder_label);
     require(run, write_row(run, file, k), file);
   }
-  require(run, file.close(), table_name(run));
+  require(run, file.close(), file);
   t.NHOURS = t.YEAR_HOURS;
-}
-
-// Whether the table could be opened for writing in place, without
-// shortening it.
-bool opens_for_writing(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
-void sync_directory(const fs::path& directory) {
-  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
 
 void load_or_create_table_file(RunState& run) {
   const fs::path path = path_in_run(run, run.config.OUTPUTFILENAME);
+  run.locks.lock_table_directory(path);
   std::error_code ec;
   if (fs::exists(path, ec)) {
     load(run, path);
@@ -158,43 +141,20 @@ void load_or_create_table_file(RunState& run) {
 }
 
 void rewrite_table_file(RunState& run) {
-  std::error_code ec;
-  fs::path target = path_in_run(run, run.config.OUTPUTFILENAME);
-  const bool existed = fs::exists(target, ec);
-  if (existed) {
-    if (!opens_for_writing(target)) cannot_open(run, "Problems opening ", 40);
-    // A link is followed, so the table it points at is the one replaced.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-      if (fs::path real = fs::canonical(target, ec); !ec) target = real;
-    }
+  // The new table goes to a temporary file that replaces the old one only
+  // once it is complete and on disk; a failure on the way, or an interrupt,
+  // removes it and leaves the old table as it was.
+  ReplacementFile file;
+  if (!ok(file.create(path_in_run(run, run.config.OUTPUTFILENAME), table_name(run)))) {
+    cannot_open(run, "Problems opening ", 40);
   }
-  fs::path temporary = target;
-  temporary += ".kestrune-new";
-
-  TextFile file;
-  if (!ok(file.open(temporary, OpenMode::ReadWrite, table_name(run)))) cannot_open(run, "Problems opening ", 40);
-  // Any failure from here on removes the temporary file and leaves the old
-  // table as it was.
-  try {
-    write_header(run, file);
-    for (std::int32_t k = 1; k <= run.table.NHOURS; ++k) {
-      merge_row(run, k);
-      require(run, write_row(run, file, k), table_name(run));
-    }
-    require(run, file.sync(), table_name(run));
-    require(run, file.close(), table_name(run));
-    if (existed) {
-      const fs::perms old_permissions = fs::status(target, ec).permissions();
-      if (!ec) fs::permissions(temporary, old_permissions, ec);
-    }
-    fs::rename(temporary, target, ec);
-    require(run, ec ? IoStatus::WriteError : IoStatus::Ok, table_name(run));
-  } catch (const RunStop&) {
-    (void)file.close();
-    fs::remove(temporary, ec);
-    throw;
+  write_header(run, file.records());
+  for (std::int32_t k = 1; k <= run.table.NHOURS; ++k) {
+    merge_row(run, k);
+    require(run, write_row(run, file.records(), k), file.records());
   }
-  sync_directory(target.parent_path());
+  const IoStatus committed = file.commit();
+  require(run, committed, table_name(run), file.reason());
 }
 
 }  // namespace kestrune

@@ -11,9 +11,9 @@ void say(RunState& run, std::initializer_list<OutItem> items) {
   (void)list_write(run.console, std::span<const OutItem>(items.begin(), items.size()));
 }
 
-void require(RunState& run, IoStatus status, std::string_view file_name) {
+void require(RunState& run, IoStatus status, std::string_view file_name, std::string_view reason) {
   if (ok(status)) return;
-  const std::string report = io_error_report(status, file_name);
+  const std::string report = io_error_report(status, file_name, is_recoverable(status) ? std::string_view() : reason);
   if (is_recoverable(status)) {
     run.env.errors << report << '\n';
     return;
@@ -22,12 +22,15 @@ void require(RunState& run, IoStatus status, std::string_view file_name) {
 }
 
 void require(RunState& run, IoStatus status, TextFile& file) {
-  require(run, status, file.name());
+  if (ok(status)) return;
+  require(run, status, file.name(), file.reason());
   if (status == IoStatus::ConversionError) (void)file.close();
 }
 
 std::filesystem::path path_in_run(const RunState& run, std::string_view name) {
-  return run.env.directory / std::filesystem::path(std::string(trim_blanks(name)));
+  const std::string_view trimmed = trim_blanks(name);
+  if (trimmed.empty()) return {};
+  return run.env.directory / std::filesystem::path(std::string(trimmed));
 }
 
 }  // namespace kestrune

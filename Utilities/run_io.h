@@ -33,13 +33,16 @@ void say(RunState& run, std::initializer_list<OutItem> items);
 
 // The rule for reads and writes made without taking their status: Ok goes
 // on; errors 64 and 68 are reported on the error stream and the run goes on;
-// anything else is reported and ends the run with the error number.
-void require(RunState& run, IoStatus status, std::string_view file_name);
+// anything else is reported and ends the run with the error number.  The
+// report gives the system's reason for the failure when there is one.
+void require(RunState& run, IoStatus status, std::string_view file_name, std::string_view reason = {});
 // The same for a file; error 64 also closes the file.
 void require(RunState& run, IoStatus status, TextFile& file);
 
 // A file name of the configuration or of the system, inside the run's
-// working directory; leading and trailing blanks do not count.
+// working directory; leading and trailing blanks do not count.  A blank name
+// is no file's name: it gives an empty path, which names no file that
+// exists and none that can be created.
 std::filesystem::path path_in_run(const RunState& run, std::string_view name);
 
 }  // namespace kestrune

@@ -14,7 +14,7 @@ void append_to_run_report(RunState& run, std::string_view text) {
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
   TextFile report;
-  require(run, report.open(path, OpenMode::ReadWrite, run_report_name), run_report_name);
+  require(run, report.open(path, OpenMode::ReadWrite, run_report_name), report);
   if (exists) {
     // Pass over the lines already there so the new one follows the last.
     const InItem line[] = {in(run.LINE)};
@@ -22,16 +22,16 @@ void append_to_run_report(RunState& run, std::string_view text) {
   }
   const OutItem item[] = {out(text)};
   require(run, list_write(report, item), report);
-  require(run, report.close(), run_report_name);
+  require(run, report.close(), report);
 }
 
 void open_missing_data_file(RunState& run) {
   require(run, run.missing_data.open(path_in_run(run, missing_data_name), OpenMode::ReadWrite, missing_data_name),
-          missing_data_name);
+          run.missing_data);
 }
 
 void close_missing_data_file(RunState& run) {
-  require(run, run.missing_data.close(), missing_data_name);
+  require(run, run.missing_data.close(), run.missing_data);
 }
 
 }  // namespace kestrune

@@ -1,6 +1,9 @@
 #include "Utilities/run_sequence.h"
 
+#include <exception>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "Utilities/configuration.h"
@@ -44,6 +47,7 @@ void closing_summary(RunState& run) {
 }
 
 void run_steps(RunState& run) {
+  run.locks.lock_working_directory(run.env.directory);
   say(run, {});
   append_to_run_report(run, started_line);
   open_missing_data_file(run);
@@ -70,15 +74,26 @@ void run_steps(RunState& run) {
 }  // namespace
 
 std::int32_t run_kestrune(const RunEnvironment& environment) {
-  // The run's data is large (the table alone is 8784 rows): keep it off the stack.
-  auto run = std::make_unique<RunState>(environment);
-  try {
-    run_steps(*run);
-  } catch (const RunStop& s) {
+  const auto report_and_end = [&environment](std::string_view message, std::int32_t status) {
     environment.console.flush();
-    if (!s.message.empty()) environment.errors << s.message << '\n';
+    if (!message.empty()) environment.errors << message << '\n';
     environment.errors.flush();
-    return s.exit_status;  // files still open are closed, and kept, as the run goes
+    return status;
+  };
+  // Files still open are closed, and kept, as the run object goes; a table
+  // being rewritten is left as it was.
+  try {
+    // The run's data is large (the table alone is 8784 rows): keep it off the stack.
+    auto run = std::make_unique<RunState>(environment);
+    try {
+      run_steps(*run);
+    } catch (const RunStop& s) {
+      return report_and_end(s.message, s.exit_status);
+    }
+  } catch (const std::bad_alloc&) {
+    return report_and_end(out_of_memory_report, unexpected_failure_status);
+  } catch (const std::exception& e) {
+    return report_and_end(std::string(unexpected_failure_report) + e.what(), unexpected_failure_status);
   }
   environment.console.flush();
   return 0;

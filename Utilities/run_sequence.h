@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Utilities/run_state.h"
 
@@ -9,7 +10,13 @@ namespace kestrune {
 
 // Runs the whole update and returns the exit status: 0 at the normal end and
 // after a stop with or without a message, 99999 when the provider file is
-// missing, the error number after a fatal I/O error.
+// missing, the error number after a fatal I/O error.  A failure no step
+// foresees (memory running out, say) ends the run with a one-line report
+// and unexpected_failure_status; the table file is then left as it was.
 std::int32_t run_kestrune(const RunEnvironment& environment);
+
+inline constexpr std::int32_t unexpected_failure_status = 1;
+inline constexpr std::string_view out_of_memory_report = "kestrune: error: not enough memory";
+inline constexpr std::string_view unexpected_failure_report = "kestrune: error: ";
 
 }  // namespace kestrune

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Utilities/run_locks.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
@@ -84,6 +85,7 @@ struct RunState {
 
   RunEnvironment env;
   StreamSink console;
+  RunLocks locks;  // held from the start of the run to its end
 
   FixedText<8> CDAY;
   std::int32_t YEAR = 0;

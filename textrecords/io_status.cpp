@@ -21,13 +21,18 @@ std::string_view message(IoStatus s) noexcept {
   return "unknown error";
 }
 
-std::string io_error_report(IoStatus s, std::string_view file_name) {
+std::string io_error_report(IoStatus s, std::string_view file_name, std::string_view reason) {
   char number[16];
   const auto end = std::to_chars(number, number + sizeof number, error_number(s)).ptr;
   std::string line = "kestrune: error ";
   line.append(number, end);
   line += ": ";
   line += message(s);
+  if (!reason.empty() && s != IoStatus::FileNotFound) {
+    line += " (";
+    line += reason;
+    line += ')';
+  }
   line += ", file ";
   line += file_name;
   return line;

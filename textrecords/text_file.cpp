@@ -1,10 +1,6 @@
 #include "textrecords/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace kestrune {
@@ -24,22 +20,24 @@ IoStatus TextFile::open(const std::filesystem::path& path, OpenMode mode, std::s
   in_offset_ = 0;
   records_read_ = 0;
   out_.clear();
-  const int flags = writable_ ? (O_RDWR | O_CREAT) : O_RDONLY;
-  do {
-    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) {
-    closed_status_ = errno == ENOENT && !writable_ ? IoStatus::FileNotFound : IoStatus::OpenFailure;
-    return closed_status_;
-  }
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    closed_status_ = IoStatus::OpenFailure;
+  fd_ = os::open_regular(path, writable_ ? os::Access::ReadWrite : os::Access::Read, error_);
+  if (fd_ == os::no_descriptor) {
+    closed_status_ = error_.file_missing() && !writable_ ? IoStatus::FileNotFound : IoStatus::OpenFailure;
     return closed_status_;
   }
   return IoStatus::Ok;
+}
+
+void TextFile::adopt(os::Descriptor fd, std::string_view display_name) {
+  (void)close();
+  name_ = std::string(display_name);
+  writable_ = true;
+  writing_ = eof_ = last_unterminated_ = false;
+  begin_ = end_ = 0;
+  in_offset_ = 0;
+  records_read_ = 0;
+  out_.clear();
+  fd_ = fd;
 }
 
 IoStatus TextFile::fill() {
@@ -50,10 +48,7 @@ IoStatus TextFile::fill() {
     begin_ = 0;
   }
   if (in_.size() - end_ < kReadChunk) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
-  ssize_t got;
-  do {
-    got = ::read(fd_, in_.data() + end_, in_.size() - end_);
-  } while (got < 0 && errno == EINTR);
+  const long long got = os::read_some(fd_, in_.data() + end_, in_.size() - end_, error_);
   if (got < 0) return IoStatus::ReadError;
   if (got == 0) eof_ = true;
   end_ += static_cast<std::size_t>(got);
@@ -107,11 +102,7 @@ bool TextFile::at_end() {
 IoStatus TextFile::start_writing() {
   // Writing starts right after the last record read and cuts the file there.
   const long long pos = in_offset_ + static_cast<long long>(begin_);
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (::ftruncate(fd_, pos) != 0) return IoStatus::WriteError;
-  }
-  if (::lseek(fd_, pos, SEEK_SET) < 0 && S_ISREG(st.st_mode)) return IoStatus::WriteError;
+  if (!os::cut_at(fd_, pos, error_)) return IoStatus::WriteError;
   in_.clear();
   in_.shrink_to_fit();
   begin_ = end_ = 0;
@@ -133,33 +124,24 @@ IoStatus TextFile::write_record(std::string_view record) {
 }
 
 IoStatus TextFile::flush() {
-  std::size_t done = 0;
-  while (done < out_.size()) {
-    const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      out_.clear();
-      return IoStatus::WriteError;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  in_offset_ += static_cast<long long>(out_.size());
+  const bool written = os::write_all(fd_, out_.data(), out_.size(), error_);
+  if (written) in_offset_ += static_cast<long long>(out_.size());
   out_.clear();
-  return IoStatus::Ok;
+  return written ? IoStatus::Ok : IoStatus::WriteError;
 }
 
 IoStatus TextFile::sync() {
   if (fd_ < 0) return IoStatus::WriteError;
   if (const IoStatus s = flush(); !ok(s)) return s;
-  return ::fsync(fd_) == 0 ? IoStatus::Ok : IoStatus::WriteError;
+  return os::sync(fd_, error_) ? IoStatus::Ok : IoStatus::WriteError;
 }
 
 IoStatus TextFile::close() {
   closed_status_ = IoStatus::FileNotFound;
   if (fd_ < 0) return IoStatus::Ok;
   IoStatus s = flush();
-  if (::close(fd_) != 0 && ok(s) && writing_) s = IoStatus::WriteError;
-  fd_ = -1;
+  if (!os::close(fd_, error_) && ok(s) && writing_) s = IoStatus::WriteError;
+  fd_ = os::no_descriptor;
   writing_ = false;
   in_.clear();
   begin_ = end_ = 0;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textrecords/os_file.h"
 #include "textrecords/record_io.h"
 
 namespace kestrune {
@@ -35,7 +36,11 @@ class TextFile final : public RecordSource, public RecordSink {
   // name the file by `display_name` (the path when empty).  After a failed
   // open, reads fail with the status of the open; after close(), with
   // FileNotFound, as a read from a file that is not open.
+  // Only regular files are opened: a FIFO, a device or a directory is an
+  // OpenFailure, and the open never waits for one.
   IoStatus open(const std::filesystem::path& path, OpenMode mode, std::string_view display_name = {});
+  // Takes over a file this process has just created and opened for writing.
+  void adopt(os::Descriptor fd, std::string_view display_name);
   bool is_open() const noexcept { return fd_ >= 0; }
 
   IoStatus next_record(std::string_view& record) override;
@@ -53,12 +58,18 @@ class TextFile final : public RecordSource, public RecordSink {
   // Writes out what is buffered and closes; the file is kept.
   IoStatus close();
 
+  // The system's reason for the last failure of an open, read or write
+  // ("No space left on device"); empty when the system gave none.
+  std::string reason() const { return error_.reason(); }
+  os::Descriptor descriptor() const noexcept { return fd_; }
+
  private:
   IoStatus fill();
   IoStatus flush();
   IoStatus start_writing();
 
-  int fd_ = -1;
+  os::Descriptor fd_ = os::no_descriptor;
+  os::Error error_;
   IoStatus closed_status_ = IoStatus::FileNotFound;
   std::string name_;
   bool writable_ = false;

@@ -298,7 +298,7 @@ TEST_F(FailingWrites, FailedRewriteLeavesTheOldTableWhole) {
   const RunOutcome outcome = run_with_small_files();
 
   EXPECT_TRUE(same_text(outcome.console, console_text(console_through_matching())));
-  EXPECT_EQ(outcome.errors, "kestrune: error 38: error during write, file table_2024.txt\n");
+  EXPECT_EQ(outcome.errors, "kestrune: error 38: error during write (File too large), file table_2024.txt\n");
   EXPECT_EQ(outcome.status, 38);
   EXPECT_TRUE(same_text(read("table_2024.txt"), old_table));
   std::set<std::string> names_after = names_before;

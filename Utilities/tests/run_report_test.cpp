@@ -20,7 +20,7 @@ TEST_F(RunReport, NoDebugDirectoryEndsTheRunWithError30AfterTheStartLine) {
   fs::remove(at("debug"));
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n");
-  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure, file debug/missing QV data\n");
+  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data\n");
   EXPECT_EQ(outcome.status, 30);
   EXPECT_EQ(read("runReport.txt"), started);
   EXPECT_FALSE(fs::exists(at("debug")));  // not created by the run
@@ -31,7 +31,7 @@ TEST_F(RunReport, ReportThatIsADirectoryEndsTheRunWithError30) {
   fs::create_directory(at("runReport.txt"));
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n");
-  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure, file runReport.txt\n");
+  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure (Is a directory), file runReport.txt\n");
   EXPECT_EQ(outcome.status, 30);
   EXPECT_FALSE(fs::exists(at("debug/missing QV data")));
 }

@@ -18,6 +18,16 @@ TEST(IoStatus, ReportLinesNameTheNumberTheMessageAndTheFile) {
   for (const auto& c : cases) EXPECT_EQ(io_error_report(c.status, c.file), c.line);
 }
 
+TEST(IoStatus, TheSystemsReasonFollowsTheMessage) {
+  EXPECT_EQ(io_error_report(IoStatus::WriteError, "table.txt", "No space left on device"),
+            "kestrune: error 38: error during write (No space left on device), file table.txt");
+  EXPECT_EQ(io_error_report(IoStatus::OpenFailure, "runReport.txt", "not a regular file"),
+            "kestrune: error 30: open failure (not a regular file), file runReport.txt");
+  EXPECT_EQ(io_error_report(IoStatus::FileNotFound, "1_Kestrune.cfg", "No such file or directory"),
+            "kestrune: error 29: file not found, file 1_Kestrune.cfg")
+      << "the message already says why";
+}
+
 TEST(IoStatus, OnlyConversionAndRepeatCountErrorsLetTheRunGoOn) {
   EXPECT_TRUE(is_recoverable(IoStatus::ConversionError));
   EXPECT_TRUE(is_recoverable(IoStatus::RepeatCountError));

@@ -1,6 +1,9 @@
 #include "textrecords/text_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -156,12 +159,47 @@ TEST_F(TextFileTest, AFailingReadIsAReadErrorNotTheEndOfTheFile) {
   EXPECT_EQ(f.next_record(r), IoStatus::ReadError);
 }
 
-TEST_F(TextFileTest, AFullDeviceGivesAWriteError) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST_F(TextFileTest, OnlyRegularFilesOpenAndNoneMakesTheOpenWait) {
+  // A FIFO with no writer would block an ordinary open for ever.
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case { fs::path path; OpenMode mode; std::string_view reason; };
+  const Case cases[] = {
+      {fifo, OpenMode::ReadExisting, "not a regular file"},
+      {fifo, OpenMode::ReadWrite, "not a regular file"},
+      {"/dev/zero", OpenMode::ReadExisting, "not a regular file"},
+      {"/dev/null", OpenMode::ReadWrite, "not a regular file"},
+      {dir_, OpenMode::ReadWrite, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    if (!fs::exists(c.path)) continue;
+    TextFile f;
+    EXPECT_EQ(f.open(c.path, c.mode), IoStatus::OpenFailure) << c.path;
+    EXPECT_EQ(f.reason(), c.reason) << c.path;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "left as it was";
+}
+
+TEST_F(TextFileTest, AFailedWriteGivesAWriteErrorAndTheSystemsReason) {
+  // Files may not grow past 10 bytes while the write lasts.
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_action {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   TextFile f;
-  ASSERT_EQ(f.open("/dev/full", OpenMode::ReadWrite), IoStatus::Ok);
-  (void)f.write_record("x");
-  EXPECT_EQ(f.close(), IoStatus::WriteError);
+  const IoStatus opened = f.open(dir_ / "big.txt", OpenMode::ReadWrite);
+  (void)f.write_record("more than ten characters");
+  const IoStatus closed = f.close();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
+  EXPECT_EQ(opened, IoStatus::Ok);
+  EXPECT_EQ(closed, IoStatus::WriteError);
+  EXPECT_EQ(f.reason(), "File too large");
 }
 
 }  // namespace

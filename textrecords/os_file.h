@@ -1,0 +1,106 @@
+// The few calls this program makes to the operating system for its files:
+// opening regular files, reading and writing them, locking directories and
+// replacing a file through a temporary one.  Everything here lives in one
+// source file per system (os_file_posix.cpp), so that another system
+// provides the same small set of calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kestrune::os {
+
+// Why a call failed: the system's error number, or a file that is there but
+// is no regular file.  A default Error means no failure.
+struct Error {
+  int number = 0;
+  bool not_regular = false;
+
+  explicit operator bool() const noexcept { return number != 0 || not_regular; }
+  // The reason as the system words it ("No space left on device").
+  std::string reason() const;
+  bool file_missing() const noexcept;
+};
+
+// An open file; -1 when there is none.
+using Descriptor = int;
+inline constexpr Descriptor no_descriptor = -1;
+
+enum class Access {
+  Read,       // the file must exist
+  ReadWrite,  // created when missing (permissions 0666 less the umask)
+};
+
+// Opens a regular file.  The open itself never waits (a FIFO or a device
+// would block it); anything that is not a regular file is closed again and
+// refused with Error::not_regular.  Links are followed.
+Descriptor open_regular(const std::filesystem::path& path, Access access, Error& error);
+
+// Reads up to `size` bytes; 0 at the end of the file, -1 on failure.
+long long read_some(Descriptor fd, char* data, std::size_t size, Error& error);
+// Writes all of `data`, retrying short writes.
+bool write_all(Descriptor fd, const char* data, std::size_t size, Error& error);
+// Cuts a regular file at `offset` and places the next write there.
+bool cut_at(Descriptor fd, long long offset, Error& error);
+bool sync(Descriptor fd, Error& error);
+bool close(Descriptor fd, Error& error);
+
+// An exclusive advisory lock on a directory, held from lock() until the
+// object goes (or release()).  Other processes that lock the same
+// directory wait; nothing is written to the directory.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  DirectoryLock(DirectoryLock&& other) noexcept;
+  DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+  ~DirectoryLock();
+
+  // Opens the directory (false when it cannot be opened).
+  bool open(const std::filesystem::path& directory);
+  // Waits for the lock when `wait`, otherwise gives up at once when another
+  // process holds it.  True once the lock is held.
+  bool lock(bool wait);
+  void release() noexcept;
+  bool is_open() const noexcept { return fd_ != no_descriptor; }
+  // Two locks of the same directory, however it was named, compare equal;
+  // the order is the one every run takes its locks in.
+  bool same_directory(const DirectoryLock& other) const noexcept;
+  bool comes_before(const DirectoryLock& other) const noexcept;
+
+ private:
+  Descriptor fd_ = no_descriptor;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+};
+
+// The owner, group and permission bits of an existing file.
+struct FileAttributes {
+  bool known = false;
+  std::uint64_t owner = 0;
+  std::uint64_t group = 0;
+  std::uint32_t mode = 0;
+};
+FileAttributes attributes_of(const std::filesystem::path& path);
+
+// Creates a new, private (0600) file beside `target` under a name no file
+// has yet: `target` followed by ".kestrune-" and six random characters.
+// Nothing that already exists is opened or followed.
+Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error);
+// Gives an open file the permission bits of `from`, and its owner and group
+// where this process may (a file that did not exist: 0666 less the umask).
+void take_attributes(Descriptor fd, const FileAttributes& from);
+// Renames `from` over `to` in one step.
+bool replace(const std::filesystem::path& from, const std::filesystem::path& to, Error& error);
+void sync_directory(const std::filesystem::path& directory);
+void remove_file(const std::filesystem::path& path) noexcept;
+
+// While a temporary file is being written, an interrupt, a termination or a
+// hang-up removes it before the process ends the way that signal ends it.
+void remove_on_signal(const std::filesystem::path& path);
+void stop_removing_on_signal() noexcept;
+
+}  // namespace kestrune::os

@@ -1,0 +1,55 @@
+// A file replaced whole, never in place.
+//
+// The new content goes to a private temporary file created beside the file
+// it replaces, under a name no file had.  commit() gives it the old file's
+// permission bits (and, where the process may, its owner and group), puts it
+// on disk and renames it over the old file in one step.  Until then the old
+// file is untouched; a failure, an exception or an interrupt removes the
+// temporary file, so the old file stays as it was and nothing is left over.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "textrecords/io_status.h"
+#include "textrecords/os_file.h"
+#include "textrecords/text_file.h"
+
+namespace kestrune {
+
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  // Starts the replacement of `target`.  A link is followed: the file it
+  // points at is the one replaced, and the link stays.  An existing target
+  // must be a regular file that opens for writing.  OpenFailure when the
+  // target or the temporary file cannot be opened.
+  IoStatus create(const std::filesystem::path& target, std::string_view display_name);
+
+  // Where the records of the new content go.
+  TextFile& records() noexcept { return file_; }
+
+  // Completes the replacement; WriteError when any step fails, and then the
+  // old file is as it was.
+  IoStatus commit();
+
+  // The system's reason for the last failure.
+  std::string reason() const { return reason_.empty() ? file_.reason() : reason_; }
+  const std::filesystem::path& temporary() const noexcept { return temporary_; }
+
+ private:
+  void discard() noexcept;
+
+  TextFile file_;
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  os::Error error_;
+  std::string reason_;
+};
+
+}  // namespace kestrune
