@@ -75,9 +75,16 @@ void run_steps(RunState& run) {
 
 std::int32_t run_kestrune(const RunEnvironment& environment) {
   const auto report_and_end = [&environment](std::string_view message, std::int32_t status) {
-    environment.console.flush();
-    if (!message.empty()) environment.errors << message << '\n';
-    environment.errors.flush();
+    // The console may be what failed: nothing it does now can end the run otherwise.
+    try {
+      environment.console.flush();
+    } catch (const std::exception&) {
+    }
+    try {
+      if (!message.empty()) environment.errors << message << '\n';
+      environment.errors.flush();
+    } catch (const std::exception&) {
+    }
     return status;
   };
   // Files still open are closed, and kept, as the run object goes; a table
@@ -95,8 +102,7 @@ std::int32_t run_kestrune(const RunEnvironment& environment) {
   } catch (const std::exception& e) {
     return report_and_end(std::string(unexpected_failure_report) + e.what(), unexpected_failure_status);
   }
-  environment.console.flush();
-  return 0;
+  return report_and_end({}, 0);
 }
 
 }  // namespace kestrune

@@ -1,0 +1,158 @@
+#include "textrecords/replacement_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplacementFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestrune_replacement_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    target_ = dir_ / "table.txt";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+  static std::string get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> names() const {
+    std::set<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir_)) n.insert(e.path().filename().string());
+    return n;
+  }
+  static unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+
+  fs::path dir_;
+  fs::path target_;
+};
+
+TEST_F(ReplacementFileTest, TheOldFileStaysWholeUntilTheCommitAndTakesTheNewContentThen) {
+  put(target_, "old\r\n");
+  ASSERT_EQ(::chmod(target_.c_str(), 0640), 0);
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  EXPECT_EQ(file.temporary().parent_path(), dir_);
+  EXPECT_EQ(mode_of(file.temporary()), 0600U) << "private while it is written";
+  ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
+  ASSERT_EQ(file.records().sync(), IoStatus::Ok);
+  EXPECT_EQ(get(target_), "old\r\n");
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+  EXPECT_EQ(get(target_), "new\r\n");
+  EXPECT_EQ(mode_of(target_), 0640U) << "the old file's permission bits";
+  EXPECT_EQ(names(), std::set<std::string>{"table.txt"});
+}
+
+TEST_F(ReplacementFileTest, WithoutACommitTheTemporaryFileGoesAndTheOldFileStays) {
+  put(target_, "old\r\n");
+  {
+    ReplacementFile file;
+    ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+    ASSERT_EQ(file.records().write_record("half"), IoStatus::Ok);
+    ASSERT_EQ(file.records().sync(), IoStatus::Ok);
+  }
+  EXPECT_EQ(get(target_), "old\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"table.txt"});
+}
+
+TEST_F(ReplacementFileTest, ANewFileGetsTheUsualPermissions) {
+  const mode_t mask = ::umask(022);
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+  ::umask(mask);
+  EXPECT_EQ(mode_of(target_), 0644U);
+  EXPECT_EQ(get(target_), "");
+}
+
+TEST_F(ReplacementFileTest, NothingUnderATemporaryNameIsOpenedFollowedOrReplaced) {
+  // Files, links, FIFOs and directories under the names a temporary file had
+  // or may have: none is touched, and the replacement still goes through.
+  const fs::path outside = dir_ / "outside.txt";
+  put(outside, "keep\r\n");
+  put(target_, "old\r\n");
+  const fs::path old_name = dir_ / "table.txt.kestrune-new";
+  fs::create_symlink(outside, old_name);
+  fs::create_symlink(dir_ / "nowhere.txt", dir_ / "table.txt.kestrune-AAAAAA");
+  fs::create_hard_link(outside, dir_ / "table.txt.kestrune-BBBBBB");
+  ASSERT_EQ(::mkfifo((dir_ / "table.txt.kestrune-CCCCCC").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "table.txt.kestrune-DDDDDD");
+  const std::set<std::string> before = names();
+
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  EXPECT_EQ(before.count(file.temporary().filename().string()), 0U);
+  ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+
+  EXPECT_EQ(get(target_), "new\r\n");
+  EXPECT_FALSE(fs::is_symlink(target_));
+  EXPECT_EQ(get(outside), "keep\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
+  EXPECT_TRUE(fs::is_symlink(old_name));
+  EXPECT_EQ(names(), before);
+}
+
+TEST_F(ReplacementFileTest, ALinkedFileIsReplacedWhereItLiesAndTheLinkStays) {
+  fs::create_directory(dir_ / "data");
+  const fs::path real = dir_ / "data" / "table.txt";
+  put(real, "old\r\n");
+  fs::create_symlink(real, target_);
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  EXPECT_EQ(file.temporary().parent_path(), dir_ / "data");
+  ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+  EXPECT_TRUE(fs::is_symlink(target_));
+  EXPECT_EQ(get(real), "new\r\n");
+}
+
+TEST_F(ReplacementFileTest, OnlyARegularFileIsReplaced) {
+  ASSERT_EQ(::mkfifo(target_.c_str(), 0600), 0);
+  ReplacementFile file;
+  EXPECT_EQ(file.create(target_, "table.txt"), IoStatus::OpenFailure);
+  EXPECT_EQ(file.reason(), "not a regular file");
+  EXPECT_TRUE(fs::is_fifo(target_));
+  EXPECT_EQ(names(), std::set<std::string>{"table.txt"});
+}
+
+TEST_F(ReplacementFileTest, ADirectoryThatTakesNoNewFileIsAnOpenFailure) {
+  ReplacementFile file;
+  EXPECT_EQ(file.create(dir_ / "no_such_dir" / "table.txt", "table.txt"), IoStatus::OpenFailure);
+  EXPECT_EQ(file.reason(), "No such file or directory");
+}
+
+TEST_F(ReplacementFileTest, RootKeepsTheOwnerAndGroupOfTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  put(target_, "old\r\n");
+  ASSERT_EQ(::chown(target_.c_str(), 65534, 65534), 0);
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(target_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534U);
+  EXPECT_EQ(st.st_gid, 65534U);
+}
+
+}  // namespace
+}  // namespace kestrune
