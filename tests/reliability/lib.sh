@@ -1,0 +1,62 @@
+# Shared by the reliability suites: a scratch working directory, a
+# configuration, tables and provider files, and a run of the real binary
+# with the date fixed.
+set -uo pipefail
+
+binary=$(realpath "${1:?usage: $0 KESTRUNE_BINARY}")
+command -v faketime >/dev/null || { echo "faketime is not installed (Debian package faketime)" >&2; exit 1; }
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-reliability.XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+run_date="2024-03-01 12:00:00"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+finish() {
+  if ((failures)); then echo "$failures failure(s)"; exit 1; fi
+  echo "ok"
+  exit 0
+}
+
+# kestrune KEY in directory DIR, with the fixed date; extra arguments go to
+# the environment of faketime (none usually).
+run_in() {
+  local dir=$1 key=$2
+  (cd "$dir" && exec faketime "$run_date" "$binary" "$key")
+}
+
+# configuration FILE PROVIDER TABLE NAME...
+configuration() {
+  local file=$1 provider=$2 table=$3
+  shift 3
+  {
+    printf 'Reliability test\r\n'
+    printf 'Input file  %s\r\n' "$provider"
+    printf 'Table file  %s\r\n' "$table"
+    printf 'Locations: %d\r\n' "$#"
+    printf 'Names:\r\n'
+    printf '%s\r\n' "$@"
+  } >"$file"
+}
+
+# location_names N: G001 ... GNNN
+location_names() { local i; for ((i = 1; i <= $1; i++)); do printf 'G%03d\n' "$i"; done; }
+
+# placeholder_table FILE NL [ROWS]: the table a first run creates (8784 rows
+# for 2024).
+placeholder_table() {
+  local file=$1 nl=$2 rows=${3:-8784}
+  awk -v nl="$nl" -v rows="$rows" 'BEGIN {
+    printf "     date & time";
+    for (i = 1; i <= nl; i++) printf "        G%03d", i;
+    printf "\r\n";
+    row = "yyyy-mm-dd hh:00";
+    for (i = 1; i <= nl; i++) row = row "    -999.000";
+    for (k = 1; k <= rows; k++) printf "%s\r\n", row;
+  }' >"$file"
+}
+
+# no_leftovers DIR: no temporary file of a rewrite is left in DIR.
+no_leftovers() {
+  local left
+  left=$(find "$1" -maxdepth 1 -name '*.kestrune-*' | head -n 3)
+  [[ -z $left ]] || fail "temporary files left over: $left"
+}
