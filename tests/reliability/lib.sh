@@ -5,6 +5,8 @@ set -uo pipefail
 
 binary=$(realpath "${1:?usage: $0 KESTRUNE_BINARY}")
 command -v faketime >/dev/null || { echo "faketime is not installed (Debian package faketime)" >&2; exit 1; }
+# faketime preloads its library, which a sanitizer build must accept.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-reliability.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 run_date="2024-03-01 12:00:00"
