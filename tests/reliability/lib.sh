@@ -20,9 +20,13 @@ finish() {
 
 # kestrune KEY in directory DIR, with the fixed date; extra arguments go to
 # the environment of faketime (none usually).
+# The date library is preloaded directly: the faketime wrapper's own
+# semaphore makes some of many runs started together fail.
+libfaketime=$(find /usr/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)
+[[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime)" >&2; exit 1; }
 run_in() {
   local dir=$1 key=$2
-  (cd "$dir" && exec faketime "$run_date" "$binary" "$key")
+  (cd "$dir" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" "$key")
 }
 
 # configuration FILE PROVIDER TABLE NAME...
