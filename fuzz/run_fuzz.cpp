@@ -1,10 +1,11 @@
-// A whole run in process on fuzzed files.  The input is split at lines that
-// hold only "%%": the configuration 2024_Kestrune.cfg, then the table file,
-// then the provider file.  The table part is written as table.txt and the
-// provider part as both provider.txt and hourlysrc.txt (the two kinds of
-// provider file), each only when the input has that part, into a scratch
-// working directory with its debug subdirectory; the run has the key 2024
-// and the date 19 January 2024.
+// A whole run in process on fuzzed files.  The input is split at separator
+// lines: the configuration 2024_Kestrune.cfg, then the table file, then the
+// provider file.  The table part is written as table.txt and the provider
+// part as both provider.txt and hourlysrc.txt (the two kinds of provider
+// file), into a scratch working directory with its debug subdirectory; the
+// run has the key 2024 and the date 19 January 2024.  A part comes after a
+// line "%%"; after a line "%%-" it is left out (the file does not exist), as
+// it is when the input ends before it.
 //
 // A configuration holding a slash is passed over: it could name a file
 // outside the scratch directory, and the run would write there.
@@ -24,24 +25,23 @@
 
 namespace {
 
-constexpr std::string_view kSeparator = "%%";
-
-// The input up to the next separator line; `rest` is what follows it.
-std::string_view next_part(std::string_view& rest, bool& found) {
+// The input up to the next separator line; `rest` is what follows it, and
+// `next_written` tells whether the part after the separator is a file.
+std::string_view next_part(std::string_view& rest, bool& next_written) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t lf = rest.find('\n', from);
     const std::string_view line = rest.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
-    if (line == kSeparator) {
+    if (line == "%%" || line == "%%-") {
       const std::string_view part = rest.substr(0, from);
       rest = lf == std::string_view::npos ? std::string_view{} : rest.substr(lf + 1);
-      found = true;
+      next_written = line == "%%";
       return part;
     }
     if (lf == std::string_view::npos) {
       const std::string_view part = rest;
       rest = {};
-      found = false;
+      next_written = false;
       return part;
     }
     from = lf + 1;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool has_provider = false;
   const std::string_view configuration = next_part(rest, has_table);
   if (configuration.find('/') != std::string_view::npos) return -1;
-  const std::string_view table = has_table ? next_part(rest, has_provider) : std::string_view{};
+  const std::string_view table = rest.empty() ? rest : next_part(rest, has_provider);
   const std::string_view provider = rest;
 
   static const fuzz::ScratchDirectory directory;
