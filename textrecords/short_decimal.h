@@ -54,4 +54,24 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
   return static_cast<std::size_t>(p - begin);
 }
 
+// The length of a plain number at `begin`: [sign] digits [. digits] or
+// [sign] . digits, at most 15 digits in all; 0 when none stands there.  Such
+// a number always converts to a float without error, so this is the cheap
+// check of a number that need not be converted.  What follows it is the
+// caller's to check.
+inline std::size_t plain_number_length(const char* begin, const char* end) noexcept {
+  const char* p = begin;
+  if (p != end && charclass::is_sign(*p)) ++p;
+  const char* const first = p;
+  while (p != end && charclass::is_digit(*p)) ++p;
+  std::ptrdiff_t digits = p - first;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p != end && charclass::is_digit(*p)) ++p;
+    digits += p - fraction;
+  }
+  if (digits == 0 || digits > 15) return 0;
+  return static_cast<std::size_t>(p - begin);
+}
+
 }  // namespace kestrune
