@@ -9,8 +9,8 @@
 
 namespace kestrune {
 namespace {
-constexpr std::size_t kReadChunk = 1 << 16;
-constexpr std::size_t kWriteChunk = 1 << 16;
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kWriteChunk = 1 << 20;
 }  // namespace
 
 TextFile::~TextFile() { (void)close(); }
@@ -49,7 +49,7 @@ IoStatus TextFile::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (in_.size() - end_ < kReadChunk) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
+  if (in_.size() - end_ < kReadChunk / 2) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
   ssize_t got;
   do {
     got = ::read(fd_, in_.data() + end_, in_.size() - end_);
@@ -82,7 +82,12 @@ IoStatus TextFile::next_record(std::string_view& record) {
       return IoStatus::Ok;
     }
     if (eof_) {
-      if (begin_ == end_) return IoStatus::EndOfFile;
+      if (begin_ == end_) {
+        in_offset_ += static_cast<long long>(begin_);
+        begin_ = end_ = 0;
+        std::vector<char>().swap(in_);  // nothing more to read: the buffer goes
+        return IoStatus::EndOfFile;
+      }
       // A last line without a line feed still counts as a record.
       record = std::string_view(in_.data() + begin_, end_ - begin_);
       begin_ = end_;
@@ -117,6 +122,7 @@ IoStatus TextFile::start_writing() {
   begin_ = end_ = 0;
   in_offset_ = pos;
   writing_ = true;
+  out_.reserve(kWriteChunk + kWriteChunk / 16);  // a flush comes before it must grow
   if (last_unterminated_) out_ += "\r\n";  // the new line starts on a line of its own
   last_unterminated_ = false;
   return IoStatus::Ok;
