@@ -93,11 +93,14 @@ bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<O
 void write_real_fields(std::string& record, const float* values, std::size_t k, std::size_t width, int decimals) {
   std::size_t at = record.size();
   record.resize(at + k * width);
-  for (std::size_t i = 0; i < k; ++i, at += width) {
-    if (write_real_field_quick(record.data() + at, values[i], width, decimals)) continue;
+  char* field = record.data() + at;
+  for (std::size_t i = 0; i < k; ++i, field += width) {
+    if (write_real_field_quick(field, values[i], width, decimals)) continue;
+    at = static_cast<std::size_t>(field - record.data());
     record.resize(at);  // the general rule appends exactly `width` characters
     write_real_field(record, values[i], width, decimals);
     record.resize(at + (k - i) * width);
+    field = record.data() + at;
   }
 }
 
@@ -105,21 +108,41 @@ void write_real_fields(std::string& record, const float* values, std::size_t k, 
 
 bool read_plain_row(std::string_view record, std::size_t label_width, char* label, std::size_t label_length,
                     std::size_t field_width, int decimals, std::span<float> values) noexcept {
-  if (record.size() != label_width + field_width * values.size() || decimals < 1 ||
+  if (record.size() != label_width + field_width * values.size() || decimals < 1 || decimals > 15 ||
       static_cast<std::size_t>(decimals) + 2 > field_width) {
     return false;
   }
   std::size_t used = 0;
   read_text_field(record, label_width, label, label_length, used);
+  const auto whole_width = field_width - 1 - static_cast<std::size_t>(decimals);
   const char* field = record.data() + label_width;
-  const auto point = field_width - 1 - static_cast<std::size_t>(decimals);
   for (float& value : values) {
-    const char* const end = field + field_width;
-    // A plain field has its period in place and a digit in front of it.
-    if (field[point] != '.' || !charclass::is_digit(field[point - 1])) return false;
+    // Blanks, an optional minus sign, digits up to the period in its place,
+    // the period and the decimals.
+    if (whole_width == 8 && decimals == 3) {  // F12.3: eight characters at once
+      std::uint64_t whole = 0;
+      bool negative = false;
+      const char* const f = field + 9;
+      const auto d0 = static_cast<unsigned>(static_cast<unsigned char>(f[0])) - unsigned{'0'};
+      const auto d1 = static_cast<unsigned>(static_cast<unsigned char>(f[1])) - unsigned{'0'};
+      const auto d2 = static_cast<unsigned>(static_cast<unsigned char>(f[2])) - unsigned{'0'};
+      if (field[8] == '.' && d0 <= 9 && d1 <= 9 && d2 <= 9 && whole_part_of_eight(field, whole, negative) &&
+          exact_quotient(whole * 1000 + d0 * 100 + d1 * 10 + d2, 3, negative, value)) {
+        field += 12;
+        continue;
+      }
+    }
     const char* p = field;
-    while (*p == ' ') ++p;  // stops at the digit at the latest
-    if (short_decimal(p, end, value) != static_cast<std::size_t>(end - p)) return false;
+    const char* const point = field + whole_width;
+    while (p != point && *p == ' ') ++p;
+    const bool negative = p != point && *p == '-';
+    if (negative) ++p;
+    if (p == point || *point != '.') return false;
+    std::uint64_t whole = 0;
+    if (take_digits(p, point, whole) != point) return false;
+    const char* const end = field + field_width;
+    if (take_digits(point + 1, end, whole) != end) return false;
+    if ((point - p) + decimals > 15 || !exact_quotient(whole, decimals, negative, value)) return false;
     field = end;
   }
   return true;

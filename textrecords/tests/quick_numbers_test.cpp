@@ -167,7 +167,7 @@ TEST(RealFieldOutput, QuickFieldsAreTheGeneralOnes) {
   for (int n = 0; n < 300000; ++n) {
     const float f = std::bit_cast<float>(bits(gen));
     ASSERT_TRUE(written_alike(f, 12, 3));
-    ASSERT_TRUE(written_alike(f, 1 + gen() % 30, static_cast<int>(gen() % 10)));
+    ASSERT_TRUE(written_alike(f, 1 + gen() % 40, static_cast<int>(gen() % 10)));
   }
   // Values near the table's: k/1000 and the halves between them.
   for (int k = -2'000'000; k <= 2'000'000; k += 7) {

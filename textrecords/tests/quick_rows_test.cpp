@@ -13,6 +13,7 @@
 #include "textrecords/edit_output.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/formatted_io.h"
+#include "textrecords/short_decimal.h"
 #include "textrecords/tests/memory_records.h"
 
 namespace kestrune {
@@ -63,6 +64,43 @@ TEST(PlainRow, AgreesWithTheLayoutWalk) {
     }
   }
   EXPECT_GT(quick_rows, 10000);
+}
+
+// Rows of single F12.3 fields, every character of the whole part drawn
+// from digits, blanks, signs and odd characters: whatever the quick road
+// takes, it takes as the walk does, and it takes every plain field.
+TEST(PlainRow, EveryShapeOfTheWholePartAgreesWithTheWalk) {
+  std::mt19937 gen(23);
+  const char pool[] = "0123456789 -+x.\t";
+  for (int n = 0; n < 300000; ++n) {
+    std::string field(12, ' ');
+    const bool plain = n % 2 == 0;
+    if (plain) {
+      const auto digits = 1 + gen() % 8;
+      for (std::size_t i = 8 - digits; i < 8; ++i) field[i] = static_cast<char>('0' + gen() % 10);
+      if (digits < 8 && gen() % 2 == 0) field[7 - digits] = '-';
+    } else {
+      for (std::size_t i = 0; i < 8; ++i) field[i] = pool[gen() % (sizeof pool - 1)];
+    }
+    field[8] = plain || gen() % 8 != 0 ? '.' : '5';
+    for (std::size_t i = 9; i < 12; ++i) field[i] = plain || gen() % 16 != 0 ? static_cast<char>('0' + gen() % 10) : ' ';
+    const std::string record = "2024-03-05 17:00" + field;
+    FixedText<19> quick_label, walk_label;
+    float quick = 47.0F, walk = 47.0F;
+    const bool taken = read_plain_row(record, 16, quick_label.data(), 19, 12, 3, std::span<float>(&quick, 1));
+    if (plain && !taken) {
+      // Only a tie the double may have made is refused.
+      const std::size_t first = field.find_first_not_of(' ');
+      float v = 0.0F;
+      ASSERT_EQ(short_decimal(field.data() + first, field.data() + field.size(), v), 0U) << record;
+    }
+    if (!taken) continue;
+    MemoryRecords source({record}, false);
+    const InItem items[] = {in(walk_label), in(walk)};
+    const RepeatCount one[] = {{"NL", 1}};
+    ASSERT_EQ(formatted_read(source, table_row(), items, one), IoStatus::Ok) << record;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(quick), std::bit_cast<std::uint32_t>(walk)) << record;
+  }
 }
 
 TEST(PlainRow, LeavesEveryOtherRowToTheWalk) {
