@@ -42,7 +42,7 @@ bool plain_values(std::string_view text, float* values, std::size_t count) noexc
     }
     std::size_t used;
     if constexpr (Convert) {
-      used = short_decimal_wide(p, end, values[i]);
+      used = short_decimal(p, end, values[i]);
     } else {
       used = plain_number_length(p, end);
     }

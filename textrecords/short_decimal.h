@@ -123,40 +123,6 @@ inline bool whole_part_of_eight(const char* p, std::uint64_t& whole, bool& negat
   return true;
 }
 
-// short_decimal for text with at least eight characters after the sign: a
-// number of at most seven digits whose period and end lie within those eight
-// characters is read eight characters at once; anything else goes to
-// short_decimal.  Gives what short_decimal gives, always.
-inline std::size_t short_decimal_wide(const char* begin, const char* end, float& value) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  const char* q = begin;
-  const bool negative = q != end && *q == '-';
-  if (q != end && charclass::is_sign(*q)) ++q;
-  if (end - q < 8) return short_decimal(begin, end, value);
-  const std::uint64_t x = load8(q);
-  const std::uint64_t non_digits = non_digit_bytes(x);
-  if ((x & 0x80 * ones) != 0 || non_digits == 0) return short_decimal(begin, end, value);
-  const auto low = [](unsigned bytes) noexcept { return bytes == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * bytes); };
-  const unsigned first = static_cast<unsigned>(std::countr_zero(non_digits)) / 8;  // first non-digit
-  std::uint64_t digits = x & low(first);
-  unsigned count = first;
-  unsigned stop = first;
-  int scale = 0;
-  if (((x >> (8 * first)) & 0xff) == '.') {
-    const std::uint64_t rest = non_digits & ~(std::uint64_t{0x80} << (8 * first));
-    if (rest == 0) return short_decimal(begin, end, value);
-    stop = static_cast<unsigned>(std::countr_zero(rest)) / 8;
-    const unsigned fraction = stop - first - 1;
-    digits |= ((x >> (8 * (first + 1))) & low(fraction)) << (8 * first);
-    count += fraction;
-    scale = static_cast<int>(fraction);
-  }
-  if (count == 0) return 0;  // a sign or period with no digit: no plain number
-  const std::uint32_t whole = eight_digits((digits << (8 * (8 - count))) | ((0x30 * ones) >> (8 * count)));
-  if (!exact_quotient(whole, scale, negative, value)) return 0;
-  return static_cast<std::size_t>(q + stop - begin);
-}
-
 // The length of a plain number at `begin`: [sign] digits [. digits] or
 // [sign] . digits, at most 15 digits in all; 0 when none stands there.  Such
 // a number always converts to a float without error, so this is the cheap

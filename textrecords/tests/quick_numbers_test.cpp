@@ -113,24 +113,6 @@ TEST(ShortDecimal, RefusesWhatItCannotDecideAndWhatIsNotPlain) {
   EXPECT_TRUE(std::signbit(v));
 }
 
-// The eight-at-once road gives what short_decimal gives, whatever follows.
-TEST(ShortDecimal, WideRoadIsTheNarrowOne) {
-  std::mt19937_64 gen(41);
-  const char pool[] = "0123456789012345678901234567890123456789.. -+\tx/,E";
-  for (int n = 0; n < 1000000; ++n) {
-    std::string text;
-    const auto length = 1 + gen() % 14;
-    for (std::size_t i = 0; i < length; ++i) text += pool[gen() % (sizeof pool - 1)];
-    float wide = 47.11F, narrow = 47.11F;
-    const std::size_t a = short_decimal_wide(text.data(), text.data() + text.size(), wide);
-    const std::size_t b = short_decimal(text.data(), text.data() + text.size(), narrow);
-    ASSERT_EQ(a, b) << '"' << text << '"';
-    if (a != 0) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(wide), std::bit_cast<std::uint32_t>(narrow)) << '"' << text << '"';
-    }
-  }
-}
-
 TEST(ShortDecimal, ImpliedDecimalsCountFromTheRightWithoutAPeriod) {
   float v = 0.0F;
   const std::string text = "12345";
