@@ -8,6 +8,7 @@
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/layouts.h"
+#include "Utilities/provider_record.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
 #include "textrecords/formatted_io.h"
@@ -87,15 +88,72 @@ IoStatus read_part(std::string_view text, std::int32_t& value) {
   return list_read(source, item);
 }
 
+// The record just taken from the file, handed out again to a read that goes
+// the general way, then the file's records after it.
+class HeldRecord final : public RecordSource {
+ public:
+  HeldRecord(TextFile& file, std::string_view record, IoStatus status) noexcept
+      : file_(file), record_(record), status_(status) {}
+  IoStatus next_record(std::string_view& record) override {
+    if (!held_) return file_.next_record(record);
+    held_ = false;
+    record = record_;
+    return status_;
+  }
+  bool is_file() const noexcept override { return file_.is_file(); }
+  std::string_view name() const noexcept override { return file_.name(); }
+
+ private:
+  TextFile& file_;
+  std::string_view record_;
+  IoStatus status_;
+  bool held_ = true;
+};
+
+// A plain record (provider_record.h) gives what the general read gives: its
+// tokens, its date and hour, its values, and no status to report.  A record
+// whose hour lies outside the table has its values only checked, since they
+// are never stored.  False, with nothing changed that the general way does
+// not set again, when the record is not plain.
+bool take_plain_record(RunState& run, std::string_view record) {
+  ProviderData& p = run.provider;
+  PlainRecordStart start;
+  if (!scan_plain_start(record, start)) return false;
+  const std::int32_t k = HOUR_INDEX(run.table.JDAY1, start.year, start.month, start.day, start.hour);
+  const bool kept = k >= 1 && k <= max_rows;
+  if (kept) {
+    if (!convert_plain_values(start.values, p.VALUE)) return false;
+  } else if (!check_plain_values(start.values, p.VALUE.size())) {
+    return false;
+  }
+  p.STUFF1.assign(start.date);
+  p.STUFF2.assign(start.time);
+  p.YYYY = start.year;
+  p.MM = start.month;
+  p.DD = start.day;
+  p.HH = start.hour;
+  if (kept) {
+    set_timestamp_label(run, k, p.YYYY, p.MM, p.DD, p.HH);
+    std::copy(p.VALUE.begin(), p.VALUE.end(), p.row(k).begin());
+  }
+  return true;
+}
+
 void read_data_records(RunState& run) {
   ProviderData& p = run.provider;
   const InItem items[] = {in(p.STUFF1), in(p.STUFF2), in(std::span<float>(p.VALUE))};
   for (;;) {
+    std::string_view record;
+    const IoStatus taken = p.file.next_record(record);
+    if (taken == IoStatus::EndOfFile) break;
+    if (ok(taken) && take_plain_record(run, record)) continue;
+
     // Values a record does not give count as missing for that record.
     std::fill(p.VALUE.begin(), p.VALUE.end(), missing_value);
     p.STUFF1.assign({});
     p.STUFF2.assign({});
-    const IoStatus status = list_read(p.file, items);
+    HeldRecord source(p.file, record, taken);
+    const IoStatus status = list_read(source, items);
     if (status == IoStatus::EndOfFile) break;
     if (status == IoStatus::ReadError) require(run, status, p.file);
     if (!ok(status)) report_garbage(run, status);

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include "textrecords/characters.h"
+#include "textrecords/decimal_scan.h"
 #include "textrecords/real_conversion.h"
+#include "textrecords/short_decimal.h"
 
 namespace kestrune {
 namespace {
@@ -45,7 +48,7 @@ class NonBlank {
     take('+');
     return false;
   }
-  bool at_digit() const noexcept { return !done() && peek() >= '0' && peek() <= '9'; }
+  bool at_digit() const noexcept { return !done() && charclass::is_digit(peek()); }
 
  private:
   void skip() noexcept {
@@ -54,41 +57,6 @@ class NonBlank {
   std::string_view field_;
   std::size_t pos_ = 0;
 };
-
-char upper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The rest of the field, blanks ignored, spells `word` in either case.
-bool spells(NonBlank chars, std::string_view word) noexcept {
-  for (const char w : word) {
-    if (chars.done() || upper(chars.peek()) != w) return false;
-    chars.next();
-  }
-  return chars.done();
-}
-
-// Reads an optionally signed exponent; very long ones saturate, since any
-// exponent beyond the limit already means overflow or zero.
-bool read_exponent(NonBlank& chars, std::int64_t& exponent) noexcept {
-  constexpr std::int64_t limit = std::int64_t{1} << 50;
-  const bool negative = chars.take_sign();
-  if (!chars.at_digit()) return false;
-  std::int64_t e = 0;
-  while (chars.at_digit()) {
-    if (e < limit) e = e * 10 + (chars.peek() - '0');
-    chars.next();
-  }
-  exponent = negative ? -e : e;
-  return true;
-}
-
-// Significant digits kept from a field; beyond them a non-zero sticky digit
-// stands for the dropped ones (see to_float, which keeps as many).
-constexpr std::size_t kFieldDigits = 800;
-
-bool is_exponent_letter(char c) noexcept {
-  const char u = upper(c);
-  return u == 'E' || u == 'D' || u == 'Q';
-}
 
 }  // namespace
 
@@ -126,73 +94,44 @@ IoStatus read_integer_field(std::string_view rest, std::size_t width, std::int32
 
 IoStatus read_real_field(std::string_view rest, std::size_t width, int decimals, float& value,
                          std::size_t& consumed) noexcept {
-  NonBlank chars(numeric_field(rest, width, consumed));
+  const std::string_view field = numeric_field(rest, width, consumed);
   value = 0.0f;
-  if (chars.done()) return IoStatus::Ok;
-  const bool negative = chars.take_sign();
-
-  if (!chars.done() && (upper(chars.peek()) == 'I' || upper(chars.peek()) == 'N')) {
-    if (spells(chars, "INF") || spells(chars, "INFINITY")) {
-      value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  // The common shape: leading blanks, a plain number, nothing after it but blanks.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end) return IoStatus::Ok;  // a blank field reads 0.0
+  float quick = 0.0f;
+  if (const std::size_t used = short_decimal(p, end, quick, decimals); used != 0) {
+    const char* q = p + used;
+    while (q != end && *q == ' ') ++q;
+    if (q == end) {
+      value = quick;
       return IoStatus::Ok;
     }
-    if (spells(chars, "NAN")) {
+  }
+
+  return read_real_field_general(field, decimals, value);
+}
+
+IoStatus read_real_field_general(std::string_view field, int decimals, float& value) noexcept {
+  value = 0.0f;
+  if (field.find_first_not_of(' ') == std::string_view::npos) return IoStatus::Ok;  // a blank field reads 0.0
+  DigitBuffer digits;
+  const ScannedDecimal scanned = scan_decimal(field, DecimalRules::field(decimals), digits);
+  switch (scanned.kind) {
+    case ScannedDecimal::Kind::Infinity:
+      value = scanned.negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+      return IoStatus::Ok;
+    case ScannedDecimal::Kind::NaN:
       value = std::numeric_limits<float>::quiet_NaN();
       return IoStatus::Ok;
-    }
-    return IoStatus::ConversionError;
-  }
-
-  char digits[kFieldDigits + 1];
-  std::size_t kept = 0;
-  std::int64_t dropped = 0;        // significant digits beyond kFieldDigits
-  bool dropped_non_zero = false;
-  std::int64_t fraction_digits = 0;  // digits after the period, leading zeros included
-  bool any_digit = false;
-  bool period = false;
-  for (;; chars.next()) {
-    if (chars.at_digit()) {
-      const char c = chars.peek();
-      any_digit = true;
-      if (period) ++fraction_digits;
-      if (kept == 0 && c == '0') continue;  // leading zeros carry no value
-      if (kept < kFieldDigits) {
-        digits[kept++] = c;
-      } else {
-        ++dropped;
-        dropped_non_zero = dropped_non_zero || c != '0';
-      }
-    } else if (!period && !chars.done() && chars.peek() == '.') {
-      period = true;
-    } else {
-      break;
-    }
-  }
-  if (!any_digit) return IoStatus::ConversionError;
-
-  std::int64_t exponent = 0;
-  if (!chars.done()) {
-    const char c = chars.peek();
-    if (is_exponent_letter(c)) {
-      chars.next();
-    } else if (c != '+' && c != '-') {
+    case ScannedDecimal::Kind::Invalid:
       return IoStatus::ConversionError;
-    }
-    if (!read_exponent(chars, exponent) || !chars.done()) return IoStatus::ConversionError;
+    case ScannedDecimal::Kind::Number:
+      break;
   }
-
-  if (dropped_non_zero) {
-    digits[kept++] = '1';
-    --dropped;
-  }
-  // Without a period the last `decimals` digits are the fraction.
-  exponent += dropped - (period ? fraction_digits : std::int64_t{decimals});
-
-  DecimalNumber number;
-  number.negative = negative;
-  number.digits = std::string_view(digits, kept);
-  number.exponent = exponent;
-  if (!to_float(number, value)) {
+  if (!to_float(scanned.number, value)) {
     // Too large for single precision: a number that cannot be converted.
     value = 0.0f;
     return IoStatus::ConversionError;

@@ -31,4 +31,8 @@ IoStatus read_integer_field(std::string_view rest, std::size_t width, std::int32
 IoStatus read_real_field(std::string_view rest, std::size_t width, int decimals, float& value,
                          std::size_t& consumed) noexcept;
 
+// The general rule of Fw.d on the characters of a field (cut at its comma),
+// which read_real_field shortcuts for plain numbers; for tests.
+IoStatus read_real_field_general(std::string_view field, int decimals, float& value) noexcept;
+
 }  // namespace kestrune

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -15,7 +16,7 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes the decimal digits of v ending just before `end`; returns the start.
-char* digits_before(char* end, std::uint64_t v) noexcept {
+inline char* digits_before(char* end, std::uint64_t v) noexcept {
   while (v >= 100) {
     const auto pair = static_cast<std::size_t>(v % 100) * 2;
     v /= 100;
@@ -47,6 +48,8 @@ void right_justified(std::string& record, std::string_view text, std::size_t wid
 constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,      10000,
                                           100000,    1000000,    10000000,    100000000, 1000000000};
 constexpr int kFastDecimals = 9;  // 10^9 < 2^30
+
+constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 // The most decimals the exact value of a float can have (its smallest binary
 // digit is 2^-149); beyond them every digit is 0.
@@ -143,6 +146,81 @@ void write_exact(std::string& record, float value, std::size_t width, int decima
 
 }  // namespace
 
+namespace {
+
+// Copies n characters, 8 <= n <= 32, with fixed-size moves (two that may
+// overlap) rather than a call.
+inline void copy_short(char* to, const char* from, std::size_t n) noexcept {
+  if (n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  }
+}
+
+template <int Decimals>
+bool quick_field(char* field, float value, std::size_t width) noexcept {
+  // A float has 24 significant bits and 10^8 = 2^8 x 5^8 needs 19 more: the
+  // product is exact in double precision, and so are its whole part and the
+  // part after it, so rounding half to even on them is exact too.
+  const double scaled = std::fabs(static_cast<double>(value)) * kScales[Decimals];
+  if (!(scaled < 1e17)) return false;  // also infinity and not-a-number
+  auto q = static_cast<std::uint64_t>(scaled);
+  const double rest = scaled - static_cast<double>(q);
+  if (rest > 0.5 || (rest == 0.5 && (q & 1u) != 0)) ++q;
+
+  constexpr std::uint64_t power = kPowersOfTen[Decimals];
+  std::uint64_t whole = q / power;
+  auto fraction = static_cast<std::uint32_t>(q - whole * power);
+  // Built right-justified in blanks: sign, at least one whole digit, the
+  // point and the decimals.
+  char buffer[32];
+  std::memset(buffer, ' ', sizeof buffer);
+  char* const end = buffer + sizeof buffer;
+  char* p = end;
+  int left = Decimals;
+  for (; left >= 2; left -= 2) {
+    const std::size_t pair = (fraction % 100) * 2;
+    fraction /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (left == 1) *--p = static_cast<char>('0' + fraction);
+  *--p = '.';
+  p = digits_before(p, whole);
+  if (q != 0 && std::signbit(value)) *--p = '-';  // a value that rounds to zero shows no sign
+  const auto length = static_cast<std::size_t>(end - p);
+  if (length > width) return false;
+  if (width >= 8 && width <= sizeof buffer) {
+    copy_short(field, end - width, width);
+  } else if (width <= sizeof buffer) {
+    std::memcpy(field, end - width, width);
+  } else {
+    std::memset(field, ' ', width - length);
+    std::memcpy(field + (width - length), p, length);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_real_field_quick(char* field, float value, std::size_t width, int decimals) noexcept {
+  switch (decimals) {
+    case 0: return quick_field<0>(field, value, width);
+    case 1: return quick_field<1>(field, value, width);
+    case 2: return quick_field<2>(field, value, width);
+    case 3: return quick_field<3>(field, value, width);
+    case 4: return quick_field<4>(field, value, width);
+    case 5: return quick_field<5>(field, value, width);
+    case 6: return quick_field<6>(field, value, width);
+    case 7: return quick_field<7>(field, value, width);
+    case 8: return quick_field<8>(field, value, width);
+    default: return false;
+  }
+}
+
 void write_text_field(std::string& record, std::string_view text, std::size_t width) {
   if (width >= text.size()) {
     fill(record, width - text.size(), ' ');
@@ -174,6 +252,15 @@ void write_integer_field(std::string& record, std::int32_t value, std::size_t wi
 }
 
 void write_real_field(std::string& record, float value, std::size_t width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const std::size_t at = record.size();
+  record.resize(at + width);
+  if (write_real_field_quick(record.data() + at, value, width, decimals)) return;
+  record.resize(at);
+  write_real_field_general(record, value, width, decimals);
+}
+
+void write_real_field_general(std::string& record, float value, std::size_t width, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto bits = std::bit_cast<std::uint32_t>(value);
   if ((bits & 0x7f800000u) == 0x7f800000u) {

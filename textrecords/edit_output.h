@@ -22,4 +22,14 @@ void write_integer_field(std::string& record, std::int32_t value, std::size_t wi
 // to zero is written without its minus sign.
 void write_real_field(std::string& record, float value, std::size_t width, int decimals);
 
+// The general rule of Fw.d, which write_real_field shortcuts; for tests.
+void write_real_field_general(std::string& record, float value, std::size_t width, int decimals);
+
+// The quick road of Fw.d for the values that fill the system's files: writes
+// exactly `width` characters at `field` and returns true, or returns false
+// (nothing written that counts) when the value is not finite, has more than
+// 8 decimals asked of it, is too large for it, or does not fit the field.
+// Every character is the one write_real_field writes.
+bool write_real_field_quick(char* field, float value, std::size_t width, int decimals) noexcept;
+
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "textrecords/formatted_io.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -8,6 +9,8 @@
 
 #include "textrecords/edit_input.h"
 #include "textrecords/edit_output.h"
+#include "textrecords/characters.h"
+#include "textrecords/short_decimal.h"
 
 namespace kestrune {
 namespace {
@@ -85,7 +88,65 @@ bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<O
   return false;
 }
 
+// Writes k F fields of the same width side by side; each value takes the
+// quick road when it can and the general rule otherwise.
+void write_real_fields(std::string& record, const float* values, std::size_t k, std::size_t width, int decimals) {
+  std::size_t at = record.size();
+  record.resize(at + k * width);
+  char* field = record.data() + at;
+  for (std::size_t i = 0; i < k; ++i, field += width) {
+    if (write_real_field_quick(field, values[i], width, decimals)) continue;
+    at = static_cast<std::size_t>(field - record.data());
+    record.resize(at);  // the general rule appends exactly `width` characters
+    write_real_field(record, values[i], width, decimals);
+    record.resize(at + (k - i) * width);
+    field = record.data() + at;
+  }
+}
+
 }  // namespace
+
+bool read_plain_row(std::string_view record, std::size_t label_width, char* label, std::size_t label_length,
+                    std::size_t field_width, int decimals, std::span<float> values) noexcept {
+  if (record.size() != label_width + field_width * values.size() || decimals < 1 || decimals > 15 ||
+      static_cast<std::size_t>(decimals) + 2 > field_width) {
+    return false;
+  }
+  std::size_t used = 0;
+  read_text_field(record, label_width, label, label_length, used);
+  const auto whole_width = field_width - 1 - static_cast<std::size_t>(decimals);
+  const char* field = record.data() + label_width;
+  for (float& value : values) {
+    // Blanks, an optional minus sign, digits up to the period in its place,
+    // the period and the decimals.
+    if (whole_width == 8 && decimals == 3) {  // F12.3: eight characters at once
+      std::uint64_t whole = 0;
+      bool negative = false;
+      const char* const f = field + 9;
+      const auto d0 = static_cast<unsigned>(static_cast<unsigned char>(f[0])) - unsigned{'0'};
+      const auto d1 = static_cast<unsigned>(static_cast<unsigned char>(f[1])) - unsigned{'0'};
+      const auto d2 = static_cast<unsigned>(static_cast<unsigned char>(f[2])) - unsigned{'0'};
+      if (field[8] == '.' && d0 <= 9 && d1 <= 9 && d2 <= 9 && whole_part_of_eight(field, whole, negative) &&
+          exact_quotient(whole * 1000 + d0 * 100 + d1 * 10 + d2, 3, negative, value)) {
+        field += 12;
+        continue;
+      }
+    }
+    const char* p = field;
+    const char* const point = field + whole_width;
+    while (p != point && *p == ' ') ++p;
+    const bool negative = p != point && *p == '-';
+    if (negative) ++p;
+    if (p == point || *point != '.') return false;
+    std::uint64_t whole = 0;
+    if (take_digits(p, point, whole) != point) return false;
+    const char* const end = field + field_width;
+    if (take_digits(point + 1, end, whole) != end) return false;
+    if ((point - p) + decimals > 15 || !exact_quotient(whole, decimals, negative, value)) return false;
+    field = end;
+  }
+  return true;
+}
 
 // The walk goes on past the last item until it reaches a data field that has
 // copies, or the end of the layout, so that a run-time count below 1 standing
@@ -93,7 +154,7 @@ bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<O
 // takes no item ends the read rather than reading record after record.  A
 // read always takes its first record, even with no items.
 IoStatus formatted_read(RecordSource& source, const Layout& layout, std::span<const InItem> items,
-                        std::span<const RepeatCount> counts) {
+                        std::span<const RepeatCount> counts, LenientReals* lenient) {
   std::string_view record;
   if (const IoStatus s = source.next_record(record); !ok(s)) return s;
 
@@ -112,7 +173,17 @@ IoStatus formatted_read(RecordSource& source, const Layout& layout, std::span<co
       }
       for (; n > 0; --n) {
         if (item.done()) return done();
-        if (const IoStatus s = read_field(e, record, pos, item); !ok(s)) return s;
+        if (lenient != nullptr && e.kind == LayoutElement::Kind::Real && item.kind() == ItemKind::Real) {
+          float& value = *item.real();
+          if (pos >= record.size()) {
+            value = lenient->substitute;
+          } else if (const IoStatus s = read_field(e, record, pos, item); !ok(s)) {
+            value = lenient->substitute;
+            ++lenient->unreadable;
+          }
+        } else if (const IoStatus s = read_field(e, record, pos, item); !ok(s)) {
+          return s;
+        }
         item.next();
         took_an_item = true;
       }
@@ -146,10 +217,20 @@ IoStatus formatted_write(RecordSink& sink, const Layout& layout, std::span<const
         for (; n > 0; --n) record += e.literal;
         continue;
       }
-      for (; n > 0; --n) {
+      while (n > 0) {
         if (item.done()) return done();
+        if (e.kind == LayoutElement::Kind::Real && item.kind() == ItemKind::Real && item.real_run() != nullptr) {
+          // A run of reals under one F element: the fields side by side.
+          const std::size_t k = std::min(static_cast<std::size_t>(n), item.remaining_in_run());
+          write_real_fields(record, item.real_run(), k, e.width, e.digits);
+          item.advance(k);
+          n -= static_cast<std::int64_t>(k);
+          took_an_item = true;
+          continue;
+        }
         if (!write_field(e, record, item)) return end_with(IoStatus::ConversionError);
         item.next();
+        --n;
         took_an_item = true;
       }
     }

@@ -92,6 +92,23 @@ class ItemCursor {
     return it.data ? static_cast<const float*>(it.data)[index_] : it.real;
   }
 
+  // The values of the rest of the current run of reals; null for a scalar
+  // (Item = OutItem).
+  const float* real_run() const noexcept {
+    const auto& it = items_[group_];
+    return it.data ? static_cast<const float*>(it.data) + index_ : nullptr;
+  }
+
+  // Moves on by k items, k at most remaining_in_run().
+  constexpr void advance(std::size_t k) noexcept {
+    index_ += k;
+    if (index_ == items_[group_].count) {
+      ++group_;
+      index_ = 0;
+      skip_empty();
+    }
+  }
+
   constexpr void next() noexcept {
     if (++index_ == items_[group_].count) {
       ++group_;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "textrecords/characters.h"
+
 namespace kestrune {
 namespace {
 
@@ -48,9 +50,9 @@ class LayoutParser {
 
   bool at_end() const noexcept { return at_ >= text_.size(); }
   char peek() const noexcept { return at_end() ? '\0' : text_[at_]; }
-  static bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-  static bool is_letter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-  static char upper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+  static constexpr bool is_digit(char c) noexcept { return charclass::is_digit(c); }
+  static constexpr bool is_letter(char c) noexcept { return charclass::is_letter(c); }
+  static constexpr char upper(char c) noexcept { return charclass::upper(c); }
 
   void skip_blanks() noexcept {
     while (!at_end() && text_[at_] == ' ') ++at_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textrecords/characters.h"
 #include "textrecords/number_token.h"
 
 namespace kestrune {
@@ -15,10 +16,9 @@ constexpr std::size_t kMaxTextValue = 2049;
 // Repeat counts beyond this owe more copies than any item list holds.
 constexpr std::uint64_t kRepeatCap = 1'000'000'000'000;
 
-constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
-// Blanks, tabs, commas and slashes end an undelimited value.
-constexpr bool ends_value(char c) noexcept { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+using charclass::ends_value;
+using charclass::is_blank;
+using charclass::is_digit;
 
 // What a value gives its item, and the copies a repeat count owes.
 struct Value {

@@ -16,14 +16,6 @@
 namespace kestrune {
 namespace {
 
-// Significant digits handed to the library conversion.  Every number that
-// lies exactly halfway between two neighbouring doubles (or floats), and every
-// overflow threshold, has at most 767 significant decimal digits.  So when a
-// number has more than kKeptDigits, keeping the first kKeptDigits and writing
-// one more non-zero digit after them moves the number only strictly inside an
-// interval that contains no such halfway point: it rounds the same way.
-constexpr std::size_t kKeptDigits = 800;
-
 // Room for the kept digits, one sticky digit, 'e', a sign and the exponent.
 constexpr std::size_t kBufferSize = kKeptDigits + 1 + 1 + 1 + 24;
 

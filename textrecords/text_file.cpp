@@ -5,8 +5,8 @@
 
 namespace kestrune {
 namespace {
-constexpr std::size_t kReadChunk = 1 << 16;
-constexpr std::size_t kWriteChunk = 1 << 16;
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kWriteChunk = 1 << 20;
 }  // namespace
 
 TextFile::~TextFile() { (void)close(); }
@@ -47,7 +47,7 @@ IoStatus TextFile::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (in_.size() - end_ < kReadChunk) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
+  if (in_.size() - end_ < kReadChunk / 2) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
   const long long got = os::read_some(fd_, in_.data() + end_, in_.size() - end_, error_);
   if (got < 0) return IoStatus::ReadError;
   if (got == 0) eof_ = true;
@@ -77,7 +77,12 @@ IoStatus TextFile::next_record(std::string_view& record) {
       return IoStatus::Ok;
     }
     if (eof_) {
-      if (begin_ == end_) return IoStatus::EndOfFile;
+      if (begin_ == end_) {
+        in_offset_ += static_cast<long long>(begin_);
+        begin_ = end_ = 0;
+        std::vector<char>().swap(in_);  // nothing more to read: the buffer goes
+        return IoStatus::EndOfFile;
+      }
       // A last line without a line feed still counts as a record.
       record = std::string_view(in_.data() + begin_, end_ - begin_);
       begin_ = end_;
@@ -108,6 +113,7 @@ IoStatus TextFile::start_writing() {
   begin_ = end_ = 0;
   in_offset_ = pos;
   writing_ = true;
+  out_.reserve(kWriteChunk + kWriteChunk / 16);  // a flush comes before it must grow
   if (last_unterminated_) out_ += "\r\n";  // the new line starts on a line of its own
   last_unterminated_ = false;
   return IoStatus::Ok;

@@ -158,6 +158,32 @@ TEST_F(ProviderFile, HourBeyondTheLastRowIsPassedOver) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
+// Records outside the run year are never stored, and a plain one is passed
+// over without converting its values; one with a value that cannot be read
+// is still reported, whatever its year, and so is one cut short by a value
+// too large for a float.
+TEST_F(ProviderFile, RecordsOutsideTheYearAreStillReportedWhenUnreadable) {
+  write_configuration();
+  write("provider_hourly.txt",
+        "RIV1 LAK2 CRK3\n"
+        "2019-03-01 01:00 1.5 2.5 3.5\n"
+        "2019-03-01 02:00 1.5 x 3.5\n"
+        "2031-07-01 02:00 1.5 2.5 1234567890123456789012345678901234567890\n"
+        "2019-03-01 03:00\t1.5  -2.5 3.5 trailing words\n"
+        "2024-01-01 05:00 4.25 5.5 6\n");
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(status_lines(outcome.console), "          59\n          64\n");
+  EXPECT_EQ(read("runReport.txt"),
+            " Kestr.exe - started\r\n Garbage in the hourlyc.txt file\r\n Garbage in the hourlyc.txt file\r\n"
+            " Kestrune.exe - normal ending\r\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[5] = table_row("2024-01-01 05:00", {"4.250", "5.500", "6.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
 class ProviderWithoutColumns : public RunFixture, public ::testing::WithParamInterface<std::string> {};
 
 // A header without any name: no data columns, a blank last entry, and the

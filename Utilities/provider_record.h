@@ -1,0 +1,44 @@
+// The quick road for provider data records of the plain shape, which nearly
+// every record has:
+//
+//   [blanks] dddd?dd?dd[...] blanks dd[?...] blanks v1 blanks v2 ... vNCOL [separator ...]
+//
+// on one record, blanks being blanks or tabs, the date and time tokens at
+// most 19 characters, each ? any character but a digit, an asterisk or a
+// separator, and every value a plain number (short_decimal.h).  For such a
+// record the free-format read of the date, time and NCOL values takes only
+// that record, succeeds, and gives exactly what is read here; whatever
+// follows the NCOL-th value is not read.  Any other record goes the general
+// way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kestrune {
+
+struct PlainRecordStart {
+  std::string_view date;    // the date token
+  std::string_view time;    // the time token
+  std::int32_t year = 0;    // characters 1-4 of the date
+  std::int32_t month = 0;   // characters 6-7
+  std::int32_t day = 0;     // characters 9-10
+  std::int32_t hour = 0;    // characters 1-2 of the time
+  std::string_view values;  // the record from the first value on
+};
+
+// Takes the date and time tokens of a plain record; false when the record
+// does not begin in the plain shape.
+bool scan_plain_start(std::string_view record, PlainRecordStart& start) noexcept;
+
+// Converts the first values.size() values into `values`; false when they are
+// not all plain numbers on this record (some values may have been written).
+bool convert_plain_values(std::string_view text, std::span<float> values) noexcept;
+
+// The same check without the conversion, for records whose values are not
+// kept.
+bool check_plain_values(std::string_view text, std::size_t count) noexcept;
+
+}  // namespace kestrune

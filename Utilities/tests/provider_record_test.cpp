@@ -1,0 +1,139 @@
+// Plain provider records on the quick road against the free-format read they
+// shortcut, and the records that must go the general way.
+#include "Utilities/provider_record.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textrecords/fixed_text.h"
+#include "textrecords/list_input.h"
+#include "textrecords/tests/memory_records.h"
+
+namespace kestrune {
+namespace {
+
+std::int32_t read_integer(std::string_view text) {
+  TextValueSource source(text);
+  std::int32_t v = -12345;
+  const InItem item[] = {in(v)};
+  return ok(list_read(source, item)) ? v : -12345;
+}
+
+// A record of the provider's shape, now and then with a character changed.
+std::string random_record(std::mt19937& gen, std::size_t columns, bool damage) {
+  const auto u = [&gen](unsigned n) { return static_cast<unsigned>(gen() % n); };
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:00", 2000 + u(30), 1 + u(12), 1 + u(28), u(24));
+  std::string record = stamp;
+  const char* separators[] = {" ", "  ", "\t", " \t "};
+  for (std::size_t i = 0; i < columns + u(2); ++i) {
+    record += separators[u(4)];
+    char value[64];
+    const unsigned kind = u(6);
+    if (kind == 0) {
+      std::snprintf(value, sizeof value, "-999.0");
+    } else if (kind == 1) {
+      std::snprintf(value, sizeof value, "%u", u(100000));
+    } else {
+      const int decimals = static_cast<int>(1 + kind % 3);
+      const unsigned limit = decimals == 1 ? 10 : decimals == 2 ? 100 : 1000;
+      std::snprintf(value, sizeof value, "%s%u.%0*u", u(5) == 0 ? "-" : "", u(100000), decimals, u(limit));
+    }
+    record += value;
+  }
+  if (damage) {
+    const char odd[] = {' ', ',', '/', 'x', '.', '-', '+', 'E', '*', '1', '\'', 'T'};
+    record[u(static_cast<unsigned>(record.size()))] = odd[u(sizeof odd)];
+    if (u(3) == 0) record.resize(u(static_cast<unsigned>(record.size())));
+  }
+  return record;
+}
+
+TEST(PlainProviderRecord, GivesWhatTheFreeFormatReadGives) {
+  std::mt19937 gen(8);
+  int plain = 0;
+  for (int n = 0; n < 30000; ++n) {
+    const std::size_t columns = gen() % 6;
+    const std::string record = random_record(gen, columns, n % 2 == 0);
+    PlainRecordStart start;
+    std::vector<float> quick(columns, 47.0F);
+    if (!scan_plain_start(record, start)) continue;
+    const bool converted = convert_plain_values(start.values, quick);
+    // The cheap check agrees with the conversion (the conversion also refuses
+    // the rare tie it cannot decide, which the general way then takes).
+    if (converted) {
+      EXPECT_TRUE(check_plain_values(start.values, columns)) << record;
+    }
+    if (!converted) continue;
+    ++plain;
+
+    FixedText<19> stuff1, stuff2;
+    std::vector<float> general(columns, -999.0F);
+    MemoryRecords source({record, "NEXT 1 2 3 4 5 6"});
+    const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(general))};
+    ASSERT_EQ(list_read(source, items), IoStatus::Ok) << record;
+    ASSERT_EQ(source.consumed(), 1U) << record;
+    EXPECT_EQ(stuff1.view(), FixedText<19>(start.date).view()) << record;
+    EXPECT_EQ(stuff2.view(), FixedText<19>(start.time).view()) << record;
+    EXPECT_EQ(read_integer(stuff1.sub(1, 4)), start.year) << record;
+    EXPECT_EQ(read_integer(stuff1.sub(6, 7)), start.month) << record;
+    EXPECT_EQ(read_integer(stuff1.sub(9, 10)), start.day) << record;
+    EXPECT_EQ(read_integer(stuff2.sub(1, 2)), start.hour) << record;
+    for (std::size_t i = 0; i < columns; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(quick[i]), std::bit_cast<std::uint32_t>(general[i])) << record;
+    }
+  }
+  EXPECT_GT(plain, 10000);
+}
+
+TEST(PlainProviderRecord, LeavesEveryOtherRecordToTheGeneralWay) {
+  struct Case {
+    const char* record;
+    std::size_t columns;
+  };
+  const Case cases[] = {
+      {"2024-01-01 03:00 1 2", 3},         // too few values: the read goes on into the next record
+      {"2024-01-01 03:00 1,,3", 3},        // a null value
+      {"2024-01-01 03:00 1 2*", 3},        // a repeat count
+      {"2024-01-01 03:00 1 / 3", 3},       // a slash
+      {"2024-01-01 03:00 1 x 3", 3},       // not a number
+      {"2024-01-01 03:00 1 1E5 3", 3},     // an exponent
+      {"2024-01-01 03:00 1 .T 3", 3},      // a truth value
+      {"2024-01-01 03:00 1 '2' 3", 3},     // quoted
+      {"2024-01-01 03:00 1 1234567890123456 3", 3},  // 16 digits
+      {"2024-01-01 5:00 1 2 3", 3},        // the hour is one digit
+      {"2024-1-01 05:00 1 2 3", 3},
+      {"2024*01-01 05:00 1 2 3", 3},       // a repeat count of 2024
+      {"05*2 2024-01-01 05:00 1 2 3", 3},
+      {"2024-01-01 05:00:00.000000000000 1 2 3", 3},  // a time token longer than its item
+      {"", 0},
+      {"   ", 0},
+      {"2024-01-01,05:00 1 2 3", 3},
+  };
+  for (const Case& c : cases) {
+    PlainRecordStart start;
+    std::vector<float> values(c.columns);
+    const bool plain = scan_plain_start(c.record, start) && convert_plain_values(start.values, values);
+    EXPECT_FALSE(plain) << c.record;
+    EXPECT_FALSE(scan_plain_start(c.record, start) && check_plain_values(start.values, c.columns)) << c.record;
+  }
+  // What follows the last value is not read.
+  PlainRecordStart start;
+  std::vector<float> values(2);
+  ASSERT_TRUE(scan_plain_start("  2024-01-01T 05h 1.5\t-2,x y z", start));
+  EXPECT_EQ(start.date, "2024-01-01T");
+  EXPECT_EQ(start.time, "05h");
+  ASSERT_TRUE(convert_plain_values(start.values, values));
+  EXPECT_EQ(values, (std::vector<float>{1.5F, -2.0F}));
+  ASSERT_TRUE(scan_plain_start("2024-01-01 05:00", start));
+  EXPECT_TRUE(check_plain_values(start.values, 0));
+  EXPECT_FALSE(check_plain_values(start.values, 1));
+}
+
+}  // namespace
+}  // namespace kestrune
