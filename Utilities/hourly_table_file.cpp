@@ -11,7 +11,7 @@
 #include "Utilities/layouts.h"
 #include "Utilities/location_matching.h"
 #include "Utilities/run_io.h"
-#include "textrecords/edit_input.h"
+#include "Utilities/table_row.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/list_input.h"
 
@@ -19,10 +19,6 @@ namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t label_width = 16;
-constexpr std::size_t value_width = 12;
-constexpr int value_decimals = 3;
 
 std::string_view table_name(const RunState& run) { return trim_blanks(run.config.OUTPUTFILENAME); }
 
@@ -47,31 +43,6 @@ IoStatus write_row(RunState& run, RecordSink& file, std::int32_t k) {
   return s == IoStatus::RepeatCountError ? IoStatus::Ok : s;  // no locations: the label alone
 }
 
-// Reads a row field by field, the way the row layout walks it, for rows the
-// plain read cannot take whole: a value that cannot be read becomes the
-// missing-value marker instead of ending the load, and so does a value field
-// that lies wholly beyond the end of a short record (an all-blank field that
-// is there still reads 0.0).  Returns true when a value could not be read.
-bool read_row_by_fields(std::string_view record, FixedText<19>& label, std::span<float> values) {
-  std::size_t pos = 0;
-  std::size_t used = 0;
-  read_text_field(record, label_width, label.data(), label.size(), used);
-  pos += used;
-  bool unreadable = false;
-  for (float& value : values) {
-    if (pos >= record.size()) {
-      value = missing_value;
-      continue;
-    }
-    if (!ok(read_real_field(record.substr(pos), value_width, value_decimals, value, used))) {
-      value = missing_value;
-      unreadable = true;
-    }
-    pos += used;
-  }
-  return unreadable;
-}
-
 void load(RunState& run, const fs::path& path) {
   HourlyTable& t = run.table;
   const std::int32_t nl = run.config.NL;
@@ -82,8 +53,6 @@ void load(RunState& run, const fs::path& path) {
   const InItem header_item[] = {in(header)};
   require(run, list_read(file, header_item), file);
 
-  const RepeatCount counts[] = {{"NL", nl}};
-  const std::size_t full_length = label_width + value_width * static_cast<std::size_t>(nl);
   std::int32_t k = 1;
   // Only the end of the file, or a full table, ends the load.
   while (k <= max_rows) {
@@ -93,16 +62,9 @@ void load(RunState& run, const fs::path& path) {
     // A failing disk is no end of the table: taking it for one would drop the
     // rows after it at the rewrite.
     require(run, read, file);
-    auto& label = t.DATE_TIME[static_cast<std::size_t>(k)];
-    const auto values = t.row(k, nl);
-    TextValueSource row(record);
-    const InItem items[] = {in(label), in(values)};
-    const IoStatus s = formatted_read(row, layouts::table_row(), items, counts);
-    if (record.size() < full_length || (s != IoStatus::Ok && s != IoStatus::RepeatCountError)) {
-      if (read_row_by_fields(record, label, values)) {
-        say(run, {out(std::string_view("Unreadable value kept as missing at line ")),
-                  out(static_cast<std::int32_t>(file.records_read()))});
-      }
+    if (read_table_row(record, t.DATE_TIME[static_cast<std::size_t>(k)], t.row(k, nl))) {
+      say(run, {out(std::string_view("Unreadable value kept as missing at line ")),
+                out(static_cast<std::int32_t>(file.records_read()))});
     }
     ++k;
   }
