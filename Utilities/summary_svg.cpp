@@ -109,7 +109,7 @@ class Picture {
              "path.flow{fill:none;stroke:#1f5fa8;stroke-width:1;stroke-linejoin:round}\n"
              "circle.flow{fill:#1f5fa8}\n"
              ".tick{text-anchor:end}\n"
-             ".month{text-anchor:middle}\n"
+             ".month,.axis{text-anchor:middle}\n"
              "</style>\n"
              "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     text_ += R"(<text class="title" x="10" y="22">)";
@@ -196,6 +196,10 @@ class Picture {
   }
 
   void flow_ticks(const FlowAxis& a) {
+    // The table holds flows in the provider's units; the axis names no unit.
+    text_ += R"(<text class="axis" transform="translate(16,)";
+    put(text_, plot_top + plot_height / 2.0, 0);
+    text_ += ") rotate(-90)\">flow</text>\n";
     const auto steps = static_cast<std::int32_t>(std::lround((a.high - a.low) / a.step));
     for (std::int32_t n = 0; n <= steps; ++n) {
       const double value = a.low + a.step * n;
