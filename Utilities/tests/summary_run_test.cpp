@@ -226,3 +226,22 @@ TEST(KestruneInformation, OnlyTheExactOptionsAnswer) {
 
 }  // namespace
 }  // namespace kestrune::test
+
+namespace kestrune::test {
+namespace {
+
+TEST_F(Summary, LabelsOfTwoYearsTakeTheLatestWithANote) {
+  // A run of 2025 named row 1; row 2 keeps its label of 2024.
+  write_configuration();
+  write("table_2024.txt", file_text({table_header(), table_row("2025-01-01 01:00", {"1.000", "2.000", "3.000"}),
+                                     table_row("2024-01-01 02:00", {"4.000", "5.000", "6.000"})}));
+  const SummaryOutcome o = summary({"2024", "--csv", "--table-csv", "t.csv"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.errors,
+            "kestrune-summary: the row labels of table_2024.txt name hours of 2 years; the rows are taken as hours of "
+            "the latest, 2025\n");
+  EXPECT_EQ(read("t.csv"), "time,RIV1,LAK2,CRK3\n2025-01-01T01:00,1.000,2.000,3.000\n2025-01-01T02:00,4.000,5.000,6.000\n");
+}
+
+}  // namespace
+}  // namespace kestrune::test
