@@ -5,7 +5,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "Utilities/program_info.h"
 #include "Utilities/run_sequence.h"
 
 namespace {
@@ -24,6 +26,11 @@ std::string local_date() {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // --help and --version can never be keys: they answer and end here.
+  if (const std::string_view text = kestrune::kestrune_information(argc > 1 ? argv[1] : ""); !text.empty()) {
+    std::cout << text;
+    return 0;
+  }
   std::error_code ec;
   const kestrune::RunEnvironment environment{
       std::filesystem::current_path(ec),

@@ -8,6 +8,7 @@
 #include "Utilities/layouts.h"
 #include "Utilities/location_matching.h"
 #include "Utilities/run_io.h"
+#include "Utilities/table_row.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/list_input.h"
 #include "textrecords/replacement_file.h"
@@ -16,10 +17,6 @@ namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t label_width = 16;
-constexpr std::size_t value_width = 12;
-constexpr int value_decimals = 3;
 
 std::string_view table_name(const RunState& run) { return trim_blanks(run.config.OUTPUTFILENAME); }
 
@@ -44,29 +41,6 @@ IoStatus write_row(RunState& run, RecordSink& file, std::int32_t k) {
   return s == IoStatus::RepeatCountError ? IoStatus::Ok : s;  // no locations: the label alone
 }
 
-// Reads one table row into its label and values.  A plain row of full
-// length takes the quick road; any other goes through the row layout.  A
-// row the layout cannot take whole (a short record, or a value that cannot
-// be read) is read again leniently: a value that cannot be read becomes the
-// missing-value marker instead of ending the load, and so does a value field
-// that lies wholly beyond the end of a short record (an all-blank field that
-// is there still reads 0.0).  Returns true when a value could not be read.
-bool read_row(std::string_view record, FixedText<19>& label, std::span<float> values) {
-  if (read_plain_row(record, label_width, label.data(), label.size(), value_width, value_decimals, values)) {
-    return false;
-  }
-  const RepeatCount counts[] = {{"NL", static_cast<std::int32_t>(values.size())}};
-  const InItem items[] = {in(label), in(values)};
-  TextValueSource row(record);
-  const IoStatus s = formatted_read(row, layouts::table_row(), items, counts);
-  const std::size_t full_length = label_width + value_width * values.size();
-  if (record.size() >= full_length && (s == IoStatus::Ok || s == IoStatus::RepeatCountError)) return false;
-  LenientReals lenient{missing_value};
-  TextValueSource again(record);
-  (void)formatted_read(again, layouts::table_row(), items, counts, &lenient);
-  return lenient.unreadable > 0;
-}
-
 void load(RunState& run, const fs::path& path) {
   HourlyTable& t = run.table;
   const std::int32_t nl = run.config.NL;
@@ -86,7 +60,7 @@ void load(RunState& run, const fs::path& path) {
     // A failing disk is no end of the table: taking it for one would drop the
     // rows after it at the rewrite.
     require(run, read, file);
-    if (read_row(record, t.DATE_TIME[static_cast<std::size_t>(k)], t.row(k, nl))) {
+    if (read_table_row(record, t.DATE_TIME[static_cast<std::size_t>(k)], t.row(k, nl))) {
       say(run, {out(std::string_view("Unreadable value kept as missing at line ")),
                 out(static_cast<std::int32_t>(file.records_read()))});
     }

@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 cmake --preset default -S "$top" >/dev/null
-cmake --build --preset default --target kestrune >/dev/null
+cmake --build --preset default --target kestrune kestrune-summary >/dev/null
 
 demo="$top/scratch/demo"
 mkdir -p "$demo/debug"

@@ -23,6 +23,7 @@
 #                     unchanged PATH [N ...]      PATH is as before the run, apart
 #                                                 from the listed line numbers
 #                     absent    PATH              PATH does not exist after the run
+#                     contains  PATH N TEXT       TEXT occurs exactly N times in PATH
 #                   Lines starting with # are comments.
 # Set KESTRUNE_E2E_KEEP=1 to keep the working directory of a failing case.
 set -uo pipefail
@@ -168,6 +169,12 @@ if [[ -f $case_dir/expect/checks ]]; then
           diff <(sed -e "${script:-b}" -- "$before/$path" | cat -A) \
             <(sed -e "${script:-b}" -- "$file" | cat -A) | head -n 20
         fi
+        ;;
+      contains)
+        n=${rest%%$'\t'*}
+        text=${rest#*$'\t'}
+        got=$(grep -o -F -- "$text" "$file" | wc -l)
+        [[ $got == "$n" ]] || fail "'$path' holds '$text' $got times, expected $n"
         ;;
       *)
         echo "$case_name: unknown check '$kind'" >&2

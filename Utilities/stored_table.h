@@ -1,0 +1,44 @@
+// The hourly table file as it is stored, read without changing it: for
+// looking at a table (the summary, its exports) rather than for a run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "textrecords/fixed_text.h"
+#include "textrecords/io_status.h"
+
+namespace kestrune {
+
+struct StoredTable {
+  std::int32_t locations = 0;                // NL: values per row
+  std::int32_t rows = 0;                     // data rows read
+  std::vector<FixedText<19>> labels;         // labels[k - 1] is the label of row k
+  std::vector<float> flow;                   // row k at (k - 1) * locations
+  std::vector<std::size_t> unreadable_lines;  // file lines with a value kept as missing
+
+  std::span<const float> row(std::int32_t k) const noexcept {
+    return {flow.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(locations),
+            static_cast<std::size_t>(locations)};
+  }
+  float value(std::int32_t k, std::int32_t i) const noexcept {
+    return flow[static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(locations) +
+                static_cast<std::size_t>(i)];
+  }
+};
+
+// Reads the table file the way a run loads it: the header record passed over
+// by one free-format read, then up to 8784 data rows through the run's row
+// reading, so every row holds what a run would hold.  The file is only ever
+// opened for reading; nothing is created, written or shortened.  Returns Ok,
+// FileNotFound or OpenFailure for a file that cannot be opened, EndOfFile
+// when not even the header is there, or the status of a failed read.
+// `display_name` names the file in reports.
+IoStatus read_stored_table(const std::filesystem::path& path, std::string_view display_name,
+                           std::int32_t locations, StoredTable& table);
+
+}  // namespace kestrune

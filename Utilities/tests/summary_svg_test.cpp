@@ -1,0 +1,144 @@
+// The hydrograph's structure: a panel per location, a point per hour with a
+// value, a shaded rectangle per run of missing hours, month ticks.
+#include "Utilities/summary_svg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Utilities/tests/stored_table_builder.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr float M = -999.0F;
+
+std::size_t count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The attribute values `name="..."` of every element starting with `element` in `text`.
+std::vector<std::string> attributes(std::string_view text, std::string_view element, std::string_view name) {
+  std::vector<std::string> values;
+  const std::string key = " " + std::string(name) + "=\"";
+  for (std::size_t at = text.find(element); at != std::string_view::npos; at = text.find(element, at + 1)) {
+    const std::size_t end = text.find('>', at);
+    const std::string_view tag = text.substr(at, end - at);
+    const std::size_t a = tag.find(key);
+    if (a == std::string_view::npos) continue;
+    const std::size_t from = a + key.size();
+    values.emplace_back(tag.substr(from, tag.find('"', from) - from));
+  }
+  return values;
+}
+
+// Points drawn in one panel: the coordinate pairs of its flow paths and its
+// lone-hour circles.
+std::size_t points(std::string_view panel) {
+  std::size_t n = attributes(panel, "<circle class=\"flow\"", "cx").size();
+  for (const std::string& d : attributes(panel, "<path class=\"flow\"", "d")) {
+    std::size_t numbers = 0;
+    const char* p = d.c_str();
+    while (*p != '\0') {
+      if (*p == 'M' || *p == 'L' || *p == ' ') {
+        ++p;
+        continue;
+      }
+      char* end = nullptr;
+      std::strtod(p, &end);
+      if (end == p) return 0;  // not a path of plain coordinates
+      ++numbers;
+      p = end;
+    }
+    n += numbers / 2;
+  }
+  return n;
+}
+
+std::vector<std::string_view> panels(std::string_view svg) {
+  std::vector<std::string_view> result;
+  for (std::size_t at = svg.find("<g class=\"panel\""); at != std::string_view::npos;
+       at = svg.find("<g class=\"panel\"", at + 1)) {
+    result.push_back(svg.substr(at, svg.find("</g>", at) - at));
+  }
+  return result;
+}
+
+std::string picture(const StoredTable& table, const std::vector<std::string_view>& names, std::int32_t year = 2024) {
+  std::ostringstream out;
+  EXPECT_TRUE(write_hydrograph_svg(out, table, names, summarise_table(table), year, "table & <co>"));
+  return out.str();
+}
+
+TEST(Hydrograph, OnePanelPerLocationWithAPointPerHourAndAGapPerMissingRun) {
+  // A: a run of 2 values, a gap of 2, a lone value, a gap of 1 at the end.
+  // B: all missing.  C: every hour.
+  const StoredTable table = table_of({{1, M, 5}, {2, M, 6}, {M, M, 7}, {M, M, 8}, {3, M, 9}, {M, M, 10}});
+  const std::string svg = picture(table, {"A", "B", "C"});
+  const auto p = panels(svg);
+  ASSERT_EQ(p.size(), 3U);
+  EXPECT_EQ(attributes(svg, "<g class=\"panel\"", "data-location"), (std::vector<std::string>{"A", "B", "C"}));
+
+  EXPECT_EQ(points(p[0]), 3U);
+  EXPECT_EQ(count(p[0], "<path class=\"flow\""), 1U);
+  EXPECT_EQ(count(p[0], "<circle class=\"flow\""), 1U);
+  EXPECT_EQ(attributes(p[0], "<rect class=\"gap\"", "data-rows"), (std::vector<std::string>{"3-4", "6-6"}));
+
+  EXPECT_EQ(points(p[1]), 0U);
+  EXPECT_EQ(attributes(p[1], "<rect class=\"gap\"", "data-rows"), std::vector<std::string>{"1-6"});
+  EXPECT_NE(p[1].find("no value in the table"), std::string_view::npos);
+
+  EXPECT_EQ(points(p[2]), 6U);
+  EXPECT_EQ(count(p[2], "<rect class=\"gap\""), 0U);
+}
+
+TEST(Hydrograph, MonthTicksAndRoundFlowTicks) {
+  const StoredTable table = table_of({{0.5F}, {13.0F}, {7.0F}});
+  const std::string svg = picture(table, {"A"});
+  const auto p = panels(svg);
+  ASSERT_EQ(p.size(), 1U);
+  EXPECT_EQ(count(p[0], "<line class=\"month-tick\""), 12U);
+  EXPECT_NE(p[0].find(">Jan 2024</text>"), std::string_view::npos);
+  EXPECT_NE(p[0].find(">Dec</text>"), std::string_view::npos);
+  // 0 to 13 in about four round steps: 0, 5, 10, 15.
+  std::vector<std::string> ticks;
+  for (std::size_t at = p[0].find("<text class=\"tick\""); at != std::string_view::npos;
+       at = p[0].find("<text class=\"tick\"", at + 1)) {
+    const std::size_t from = p[0].find('>', at) + 1;
+    ticks.emplace_back(p[0].substr(from, p[0].find('<', from) - from));
+  }
+  EXPECT_EQ(ticks, (std::vector<std::string>{"0", "5", "10", "15"}));
+}
+
+TEST(Hydrograph, SmallFlowsGetDecimalTicks) {
+  const std::string svg = picture(table_of({{0.012F}, {0.034F}}), {"A"});
+  EXPECT_NE(svg.find(">0.01</text>"), std::string::npos);
+}
+
+TEST(Hydrograph, TimeAxisSpansTheYearSoGapsSitAtTheirHours) {
+  // Row 4392 of 2024 is noon of 2 July, the middle of the 8784-hour year.
+  std::vector<std::vector<float>> rows(8784, std::vector<float>{1.0F});
+  rows[4391][0] = M;
+  const std::string svg = picture(table_of(rows), {"A"});
+  const auto x = attributes(svg, "<rect class=\"gap\"", "x");
+  const auto width = attributes(svg, "<rect class=\"gap\"", "width");
+  ASSERT_EQ(x.size(), 1U);
+  const double middle = std::strtod(x[0].c_str(), nullptr) + std::strtod(width[0].c_str(), nullptr) / 2;
+  EXPECT_NEAR(middle, (80.0 + 1180.0) / 2, 1.0);
+}
+
+TEST(Hydrograph, NamesAreEscaped) {
+  const std::string svg = picture(table_of({{1.0F}}), {"A<&"});
+  EXPECT_NE(svg.find("data-location=\"A&lt;&amp;\""), std::string::npos);
+  EXPECT_NE(svg.find("table &amp; &lt;co&gt;"), std::string::npos);
+  EXPECT_EQ(svg.find("A<&"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrune::test

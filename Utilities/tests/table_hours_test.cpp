@@ -1,0 +1,102 @@
+// The hour of each row and the year of a stored table.
+#include "Utilities/table_hours.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Utilities/tests/stored_table_builder.h"
+
+namespace kestrune::test {
+namespace {
+
+struct RowCase {
+  std::int32_t year, row;
+  const char* iso;
+};
+
+class HourOfRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(HourOfRow, CountsHoursFromMidnightOfTheFirstOfJanuary) {
+  std::string iso;
+  append_iso_hour(iso, hour_of_row(GetParam().year, GetParam().row));
+  EXPECT_EQ(iso, GetParam().iso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HourOfRow,
+                         ::testing::Values(RowCase{2024, 1, "2024-01-01T01:00"},
+                                           RowCase{2024, 23, "2024-01-01T23:00"},
+                                           RowCase{2024, 24, "2024-01-02T00:00"},  // hour 0 ends the day before's rows
+                                           RowCase{2024, 1417, "2024-02-29T01:00"},
+                                           RowCase{2024, 8783, "2024-12-31T23:00"},
+                                           RowCase{2024, 8784, "2025-01-01T00:00"},
+                                           RowCase{2023, 8760, "2024-01-01T00:00"},
+                                           RowCase{2023, 8784, "2024-01-02T00:00"},  // a long table in a short year
+                                           RowCase{2100, 1417, "2100-03-01T01:00"}));  // 2100 has no 29 February
+
+TEST(HourOfRow, LabelFormIsTheTableFileLabel) {
+  std::string label;
+  append_label_hour(label, hour_of_row(2024, 1543));
+  EXPECT_EQ(label, "2024-03-05 07:00");
+}
+
+struct LabelCase {
+  const char* label;
+  bool names_hour;
+};
+
+class LabelHour : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelHour, OnlyRealDatesAndHoursCount) {
+  RowHour h;
+  EXPECT_EQ(label_hour(GetParam().label, h), GetParam().names_hour) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, LabelHour,
+                         ::testing::Values(LabelCase{"2024-03-05 07:00   ", true}, LabelCase{"2025-01-01 00:00", true},
+                                           LabelCase{"2024-01-01 24:00", true},
+                                           LabelCase{"yyyy-mm-dd hh:00   ", false},
+                                           LabelCase{"                   ", false},
+                                           LabelCase{"****-03-05 07:00", false}, LabelCase{"2024-13-05 07:00", false},
+                                           LabelCase{"2024-00-05 07:00", false}, LabelCase{"2024-03-32 07:00", false},
+                                           LabelCase{"2024-03-05 25:00", false}, LabelCase{"2024-03-05 07:30", false},
+                                           LabelCase{"2024-03-05", false}));
+
+TEST(TableYear, NoLabelNamingADateTakesTheCurrentYear) {
+  const TableYear y = table_year(one_column_table({1, 2, 3}), 2026);
+  EXPECT_EQ(y.year, 2026);
+  EXPECT_FALSE(y.from_labels);
+  EXPECT_TRUE(y.label_years.empty());
+}
+
+TEST(TableYear, TheLastRowOfAYearPointsAtThatYear) {
+  // Row 8784 of a 2024 table holds 00:00 of 1 January 2025.
+  std::vector<std::vector<float>> rows(8784, std::vector<float>{1.0F});
+  std::vector<std::string_view> labels(8784, "yyyy-mm-dd hh:00");
+  labels[8783] = "2025-01-01 00:00";
+  StoredTable t = table_of(rows, labels);
+  const TableYear y = table_year(t, 2030);
+  EXPECT_EQ(y.year, 2024);
+  EXPECT_TRUE(y.from_labels);
+  EXPECT_EQ(y.label_years, std::vector<std::int32_t>{2024});
+}
+
+TEST(TableYear, LabelsOfSeveralYearsTakeTheLatest) {
+  // A 2025 run has named rows 1-2; row 3 still holds the 2024 label.
+  const StoredTable t =
+      table_of({{1}, {2}, {3}}, {"2025-01-01 01:00", "2025-01-01 02:00", "2024-01-01 03:00"});
+  const TableYear y = table_year(t, 2023);
+  EXPECT_EQ(y.year, 2025);
+  EXPECT_EQ(y.label_years, (std::vector<std::int32_t>{2024, 2025}));
+}
+
+TEST(TableYear, ALabelAnHourOffItsRowStillPointsAtItsYear) {
+  // A blank first line shifts every row up by one; the other way round the
+  // start of the year would fall on 31 December.
+  EXPECT_EQ(table_year(table_of({{1}}, {"2024-01-01 02:00"}), 2000).year, 2024);
+  EXPECT_EQ(table_year(table_of({{1}, {2}}, {"yyyy-mm-dd hh:00", "2024-01-01 01:00"}), 2000).year, 2024);
+}
+
+}  // namespace
+}  // namespace kestrune::test

@@ -1,0 +1,108 @@
+// The per-location statistics of a stored table and their two text forms.
+#include "Utilities/table_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Utilities/summary_report.h"
+#include "Utilities/tests/stored_table_builder.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr float M = -999.0F;
+
+struct GapCase {
+  const char* what;
+  std::vector<float> column;
+  std::int32_t with_value, missing, gap_first, gap_last, first_value, last_value;
+};
+
+class Statistics : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(Statistics, CountsRunsAndEnds) {
+  const GapCase& c = GetParam();
+  const LocationSummary s = summarise_table(one_column_table(c.column)).at(0);
+  EXPECT_EQ(s.with_value, c.with_value);
+  EXPECT_EQ(s.missing, c.missing);
+  EXPECT_EQ(s.gap_first, c.gap_first);
+  EXPECT_EQ(s.gap_last, c.gap_last);
+  EXPECT_EQ(s.gap_length(), c.gap_first == 0 ? 0 : c.gap_last - c.gap_first + 1);
+  EXPECT_EQ(s.first_value, c.first_value);
+  EXPECT_EQ(s.last_value, c.last_value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, Statistics,
+    ::testing::Values(GapCase{"nothing missing", {1, 2, 3}, 3, 0, 0, 0, 1, 3},
+                      GapCase{"all missing", {M, M, M}, 0, 3, 1, 3, 0, 0},
+                      GapCase{"gap at the start", {M, M, 5, 6}, 2, 2, 1, 2, 3, 4},
+                      GapCase{"gap at the end is longest", {5, M, 6, M, M}, 2, 3, 4, 5, 1, 3},
+                      GapCase{"earliest of two equal gaps", {M, M, 1, M, M, 2}, 2, 4, 1, 2, 3, 6},
+                      GapCase{"later longer gap wins", {M, 1, M, M, 2}, 2, 3, 3, 4, 2, 5},
+                      // Zero and negative values are values; only the marker is missing.
+                      GapCase{"zero and negative values count", {0, -1, -999.5F, M}, 3, 1, 4, 4, 1, 3},
+                      GapCase{"no rows", {}, 0, 0, 0, 0, 0, 0}),
+    [](const auto& case_info) {
+      std::string name = case_info.param.what;
+      for (char& ch : name) {
+        if (ch == ' ') ch = '_';
+      }
+      return name;
+    });
+
+TEST(Statistics, RangeAndMeanOfTheValuesPresentOnly) {
+  const StoredTable table = table_of({{1.5F, M}, {M, M}, {-2.0F, 4.0F}, {3.5F, M}});
+  const auto s = summarise_table(table);
+  ASSERT_EQ(s.size(), 2U);
+  EXPECT_EQ(s[0].minimum, -2.0F);
+  EXPECT_EQ(s[0].maximum, 3.5F);
+  EXPECT_DOUBLE_EQ(s[0].mean, 1.0);
+  EXPECT_EQ(s[1].minimum, 4.0F);
+  EXPECT_EQ(s[1].maximum, 4.0F);
+  EXPECT_DOUBLE_EQ(s[1].mean, 4.0);
+  EXPECT_EQ(s[1].gap_first, 1);  // rows 1-2 missing, then a value, then row 4
+  EXPECT_EQ(s[1].gap_last, 2);
+}
+
+TEST(Statistics, MeanOfAFullYearIsTakenInDoublePrecision) {
+  // 8784 values of 0.1: a single-precision sum would drift visibly.
+  const StoredTable table = one_column_table(std::vector<float>(8784, 0.1F));
+  EXPECT_NEAR(summarise_table(table)[0].mean, 0.1, 1e-7);
+}
+
+TEST(SummaryText, ColumnsAndCsvShowHoursOfTheTableYear) {
+  // Rows 1-3 of 2024; location B has no value at all.
+  const StoredTable table = table_of({{12.5F, M}, {M, M}, {7.25F, M}});
+  const auto summaries = summarise_table(table);
+  const std::vector<std::string_view> names = {"A", "B"};
+  const SummaryHeading heading{"t.txt", 3, 2024, true};
+
+  EXPECT_EQ(summary_csv(heading, names, summaries),
+            "location,hours_with_value,hours_missing,longest_gap_hours,longest_gap_from,longest_gap_to,"
+            "first_value,last_value,min,mean,max\n"
+            "A,2,1,1,2024-01-01T02:00,2024-01-01T02:00,2024-01-01T01:00,2024-01-01T03:00,7.250,9.875,12.500\n"
+            "B,0,3,3,2024-01-01T01:00,2024-01-01T03:00,,,,,\n");
+
+  EXPECT_EQ(summary_columns(heading, names, summaries),
+            "t.txt: 3 hourly rows, 2 locations; row 1 is 2024-01-01 01:00 (year from the row labels)\n"
+            "location  values  missing  longest gap  gap from          gap to            first value       "
+            "last value          min   mean     max\n"
+            "A              2        1            1  2024-01-01 02:00  2024-01-01 02:00  2024-01-01 01:00  "
+            "2024-01-01 03:00  7.250  9.875  12.500\n"
+            "B              0        3            3  2024-01-01 01:00  2024-01-01 03:00  -                 "
+            "-                     -      -       -\n");
+}
+
+TEST(SummaryText, CsvQuotesANameHoldingAComma) {
+  const StoredTable table = table_of({{1.0F}});
+  const std::vector<std::string_view> names = {"A,\"B"};
+  const std::string csv = summary_csv({"t", 1, 2024, true}, names, summarise_table(table));
+  EXPECT_NE(csv.find("\n\"A,\"\"B\",1,0,0,"), std::string::npos) << csv;
+}
+
+}  // namespace
+}  // namespace kestrune::test
