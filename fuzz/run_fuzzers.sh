@@ -53,12 +53,17 @@ for t in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp fuzz/corpus/"$t"/* "$work/corpus/"
+  # libFuzzer ends the process without static destructors, so the scratch
+  # directories of in-process runs are removed here.
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-fuzz-$t.XXXXXX")
   echo "fuzzing $t for $seconds s"
-  if build/fuzz/fuzz/"${t}"_fuzzer "$work/corpus" -max_total_time="$seconds" -max_len="${max_len[$t]}" \
-      -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-      >"$work/log" 2>&1; then
+  if TMPDIR=$scratch build/fuzz/fuzz/"${t}"_fuzzer "$work/corpus" -max_total_time="$seconds" \
+      -max_len="${max_len[$t]}" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$work/artifacts/" >"$work/log" 2>&1; then
+    rm -rf "$scratch"
     grep -E '^stat::number_of_executed_units|^Done' "$work/log" || true
   else
+    rm -rf "$scratch"
     failed+=("$t")
     echo "fuzz target $t found a problem:" >&2
     grep -E 'ERROR|mismatch|SUMMARY|artifact|Test unit written' "$work/log" >&2 || tail -n 30 "$work/log" >&2

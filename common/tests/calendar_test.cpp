@@ -27,6 +27,34 @@ TEST(Julian, DaysAndMonthsOutsideTheirRangeCountOn) {
   EXPECT_EQ(JULIAN(2024, 0, 1), JULIAN(2023, 12, 1));
 }
 
+// Far outside the exact domain the 32-bit products wrap around as on a 32-bit
+// machine: the numbers mean nothing, but they are defined (a provider record
+// gives the year 2000000000 as "20Q8" in its four characters).  The expected
+// numbers were worked out by hand with every product and sum taken modulo
+// 2^32 before the division that follows it.
+TEST(Julian, FarOutsideTheDomainWrapsAround) {
+  struct Case { Date date; std::int32_t jd; };
+  const Case cases[] = {
+      {{2000000000, 1, 1}, 342280740},
+      {{-2000000000, 1, 1}, -338838620},
+      {{2147483647, 12, 31}, -519043726},
+      {{1000000, 1, 1}, 366963560},  // inside the domain: exact
+  };
+  for (const auto& c : cases) EXPECT_EQ(JULIAN(c.date.y, c.date.m, c.date.d), c.jd) << c.date.y;
+}
+
+TEST(Gregorian, FarOutsideTheDomainWrapsAround) {
+  Date date{};
+  GREGORIAN(2147483647, date.y, date.m, date.d);
+  EXPECT_EQ(date.y, -4713);
+  EXPECT_EQ(date.m, 11);
+  EXPECT_EQ(date.d, -2147483625);
+  GREGORIAN(-2147483647 - 1, date.y, date.m, date.d);
+  EXPECT_EQ(date.y, -4713);
+  EXPECT_EQ(date.m, 11);
+  EXPECT_EQ(date.d, -2147483624);
+}
+
 TEST(Julian, CenturyLeapRule) {
   EXPECT_EQ(JULIAN(1900, 3, 1) - JULIAN(1900, 2, 28), 1);
   EXPECT_EQ(JULIAN(2000, 3, 1) - JULIAN(2000, 2, 28), 2);
