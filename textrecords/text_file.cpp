@@ -49,7 +49,15 @@ IoStatus TextFile::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (in_.size() - end_ < kReadChunk / 2) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
+  if (in_.empty()) {
+    // A small file gets a buffer of its own size, not a whole chunk.
+    struct stat st {};
+    const bool small = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+                       static_cast<unsigned long long>(st.st_size) < kReadChunk;
+    in_.resize(small ? static_cast<std::size_t>(st.st_size) + 1 : kReadChunk);
+  } else if (end_ == in_.size()) {
+    in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));  // a record longer than the buffer
+  }
   ssize_t got;
   do {
     got = ::read(fd_, in_.data() + end_, in_.size() - end_);
@@ -122,7 +130,6 @@ IoStatus TextFile::start_writing() {
   begin_ = end_ = 0;
   in_offset_ = pos;
   writing_ = true;
-  out_.reserve(kWriteChunk + kWriteChunk / 16);  // a flush comes before it must grow
   if (last_unterminated_) out_ += "\r\n";  // the new line starts on a line of its own
   last_unterminated_ = false;
   return IoStatus::Ok;
@@ -133,9 +140,13 @@ IoStatus TextFile::write_record(std::string_view record) {
   if (!writing_) {
     if (const IoStatus s = start_writing(); !ok(s)) return s;
   }
+  // Written out before the buffer grows past a chunk.
+  if (out_.size() + record.size() + 2 > kWriteChunk && !out_.empty()) {
+    if (const IoStatus s = flush(); !ok(s)) return s;
+  }
   out_.append(record);
   out_ += "\r\n";
-  return out_.size() >= kWriteChunk ? flush() : IoStatus::Ok;
+  return IoStatus::Ok;
 }
 
 IoStatus TextFile::flush() {
