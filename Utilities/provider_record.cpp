@@ -196,7 +196,7 @@ Verdict check_in_blocks(std::string_view text, std::size_t count) noexcept {
   // The rest, blank-padded, so that the last token is followed by a blank.
   char last[64];
   std::memset(last, ' ', sizeof last);
-  std::memcpy(last, p, left);
+  if (left > 0) std::memcpy(last, p, left);
   if (const Verdict v = checker.block(classify(last)); v != Verdict::Plain) return v;
   return checker.tokens() == count ? Verdict::Plain : Verdict::Unsure;
 }
