@@ -9,8 +9,8 @@
 
 namespace kestrune {
 namespace {
-constexpr std::size_t kReadChunk = 1 << 20;
-constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr std::size_t kWriteChunk = 1 << 16;
 }  // namespace
 
 TextFile::~TextFile() { (void)close(); }
@@ -90,12 +90,7 @@ IoStatus TextFile::next_record(std::string_view& record) {
       return IoStatus::Ok;
     }
     if (eof_) {
-      if (begin_ == end_) {
-        in_offset_ += static_cast<long long>(begin_);
-        begin_ = end_ = 0;
-        std::vector<char>().swap(in_);  // nothing more to read: the buffer goes
-        return IoStatus::EndOfFile;
-      }
+      if (begin_ == end_) return IoStatus::EndOfFile;
       // A last line without a line feed still counts as a record.
       record = std::string_view(in_.data() + begin_, end_ - begin_);
       begin_ = end_;
