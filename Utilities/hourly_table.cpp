@@ -1,6 +1,7 @@
 #include "Utilities/hourly_table.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "Utilities/layouts.h"
@@ -43,7 +44,12 @@ void set_up_table(RunState& run) {
 
 std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t month, std::int32_t day,
                         std::int32_t hour) noexcept {
-  return (JULIAN(year, month, day) - JDAY1) * 24 + hour;
+  // Formed in 64 bits: a date far from the run year (a provider year written
+  // with an exponent) has a row number that does not fit, and gets the
+  // nearest one that does, which no table reaches.
+  const std::int64_t row = (std::int64_t{JULIAN(year, month, day)} - JDAY1) * 24 + hour;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 void set_timestamp_label(RunState& run, std::int32_t k, std::int32_t year, std::int32_t month, std::int32_t day,

@@ -38,7 +38,10 @@ bool scan_plain_start(std::string_view record, PlainRecordStart& start) noexcept
 bool convert_plain_values(std::string_view text, std::span<float> values) noexcept;
 
 // The same check without the conversion, for records whose values are not
-// kept.
+// kept: 64 characters at a time where the machine allows.
 bool check_plain_values(std::string_view text, std::size_t count) noexcept;
+
+// The same check character by character, the rule the one above shortcuts.
+bool check_plain_values_one_by_one(std::string_view text, std::size_t count) noexcept;
 
 }  // namespace kestrune

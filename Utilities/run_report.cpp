@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "Utilities/run_io.h"
-#include "textrecords/list_input.h"
 #include "textrecords/list_output.h"
 
 namespace kestrune {
@@ -15,11 +14,8 @@ void append_to_run_report(RunState& run, std::string_view text) {
   const bool exists = std::filesystem::exists(path, ec);
   TextFile report;
   require(run, report.open(path, OpenMode::ReadWrite, run_report_name), report);
-  if (exists) {
-    // Pass over the lines already there so the new one follows the last.
-    const InItem line[] = {in(run.LINE)};
-    while (!report.at_end()) (void)list_read(report, line);
-  }
+  // The new line follows the last one already there, on a line of its own.
+  if (exists) require(run, report.skip_to_end(), report);
   const OutItem item[] = {out(text)};
   require(run, list_write(report, item), report);
   require(run, report.close(), report);

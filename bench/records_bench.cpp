@@ -1,20 +1,28 @@
 // Throughput of the record paths every run spends its time in: provider data
 // records read in free format, and hourly table rows read and written
-// through (A16,<NL>F12.3).
+// through (A16,<NL>F12.3); then the quick roads that shortcut them (plain
+// rows, plain provider records, records only checked, single values in and
+// out) beside the general rules.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Utilities/provider_record.h"
+#include "textrecords/decimal_scan.h"
+#include "textrecords/edit_output.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/items.h"
 #include "textrecords/layout.h"
 #include "textrecords/list_input.h"
+#include "textrecords/real_conversion.h"
 #include "textrecords/record_io.h"
+#include "textrecords/short_decimal.h"
 
 namespace kestrune {
 namespace {
@@ -150,6 +158,113 @@ void BM_TableRowWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes_));
 }
 BENCHMARK(BM_TableRowWrite);
+
+// The quick roads on their own.
+
+void BM_TableRowReadPlain(benchmark::State& state) {
+  const Layout layout = Layout::parse("(A16,<NL>F12.3)");
+  const auto rows = table_rows(layout);
+  FixedText<19> label;
+  std::array<float, kValues> values{};
+  std::size_t r = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read_plain_row(rows[r], 16, label.data(), label.size(), 12, 3, values));
+    benchmark::DoNotOptimize(values.data());
+    if (++r == rows.size()) r = 0;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(total_bytes(rows) / rows.size()));
+}
+BENCHMARK(BM_TableRowReadPlain);
+
+void BM_ProviderRecordPlain(benchmark::State& state) {
+  const auto records = provider_records();
+  std::array<float, kValues> values{};
+  std::size_t r = 0;
+  for (auto _ : state) {
+    PlainRecordStart start;
+    benchmark::DoNotOptimize(scan_plain_start(records[r], start) && convert_plain_values(start.values, values));
+    benchmark::DoNotOptimize(values.data());
+    if (++r == records.size()) r = 0;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(total_bytes(records) / records.size()));
+}
+BENCHMARK(BM_ProviderRecordPlain);
+
+// A record outside the run year: its values are only checked.
+void BM_ProviderRecordCheck(benchmark::State& state) {
+  const auto records = provider_records();
+  std::size_t r = 0;
+  for (auto _ : state) {
+    PlainRecordStart start;
+    benchmark::DoNotOptimize(scan_plain_start(records[r], start) && check_plain_values(start.values, kValues));
+    if (++r == records.size()) r = 0;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(total_bytes(records) / records.size()));
+}
+BENCHMARK(BM_ProviderRecordCheck);
+
+std::vector<std::string> value_tokens() {
+  std::vector<std::string> tokens;
+  for (std::size_t r = 0; r < kRecords; ++r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(sample_flow(r, static_cast<int>(r % kValues))));
+    tokens.emplace_back(text);
+  }
+  return tokens;
+}
+
+void BM_ValueQuick(benchmark::State& state) {
+  const auto tokens = value_tokens();
+  std::size_t i = 0;
+  float v = 0.0F;
+  for (auto _ : state) {
+    const std::string& t = tokens[i];
+    benchmark::DoNotOptimize(short_decimal(t.data(), t.data() + t.size(), v));
+    benchmark::DoNotOptimize(v);
+    if (++i == tokens.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ValueQuick);
+
+void BM_ValueGeneral(benchmark::State& state) {
+  const auto tokens = value_tokens();
+  std::size_t i = 0;
+  float v = 0.0F;
+  for (auto _ : state) {
+    DigitBuffer digits;
+    const ScannedDecimal s = scan_decimal(tokens[i], DecimalRules::free_format(), digits);
+    benchmark::DoNotOptimize(to_float(s.number, v));
+    benchmark::DoNotOptimize(v);
+    if (++i == tokens.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ValueGeneral);
+
+void BM_FieldWriteQuick(benchmark::State& state) {
+  char field[12];
+  std::size_t r = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(write_real_field_quick(field, sample_flow(r, 3), 12, 3));
+    benchmark::DoNotOptimize(field);
+    if (++r == kRecords) r = 0;
+  }
+}
+BENCHMARK(BM_FieldWriteQuick);
+
+void BM_FieldWriteGeneral(benchmark::State& state) {
+  std::string record;
+  std::size_t r = 0;
+  for (auto _ : state) {
+    record.clear();
+    write_real_field_general(record, sample_flow(r, 3), 12, 3);
+    benchmark::DoNotOptimize(record.data());
+    if (++r == kRecords) r = 0;
+  }
+}
+BENCHMARK(BM_FieldWriteGeneral);
 
 }  // namespace
 }  // namespace kestrune

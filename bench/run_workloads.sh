@@ -33,7 +33,7 @@ if [ -z "${KESTRUNE_BENCH_DIR:-}" ]; then
 fi
 work=$KESTRUNE_BENCH_DIR
 
-packages=(hyperfine time jq)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev hyperfine time jq)
 [ "${KESTRUNE_CALLGRIND:-0}" = 1 ] && packages+=(valgrind)
 missing=()
 for p in "${packages[@]}"; do

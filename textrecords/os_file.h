@@ -40,6 +40,11 @@ Descriptor open_regular(const std::filesystem::path& path, Access access, Error&
 
 // Reads up to `size` bytes; 0 at the end of the file, -1 on failure.
 long long read_some(Descriptor fd, char* data, std::size_t size, Error& error);
+// Reads up to `size` bytes from `offset` without moving the file position;
+// -1 on failure.
+long long read_at(Descriptor fd, long long offset, char* data, std::size_t size, Error& error);
+// The size of an open file in bytes; -1 when the system cannot tell.
+long long size_of(Descriptor fd);
 // Writes all of `data`, retrying short writes.
 bool write_all(Descriptor fd, const char* data, std::size_t size, Error& error);
 // Cuts a regular file at `offset` and places the next write there.

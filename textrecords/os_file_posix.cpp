@@ -90,6 +90,23 @@ long long read_some(Descriptor fd, char* data, std::size_t size, Error& error) {
   }
 }
 
+long long read_at(Descriptor fd, long long offset, char* data, std::size_t size, Error& error) {
+  for (;;) {
+    const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (got >= 0) return got;
+    if (errno != EINTR) {
+      (void)fail(error);
+      return -1;
+    }
+  }
+}
+
+long long size_of(Descriptor fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
 bool write_all(Descriptor fd, const char* data, std::size_t size, Error& error) {
   std::size_t done = 0;
   while (done < size) {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <bit>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "textrecords/characters.h"
 
@@ -16,20 +16,6 @@ inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Reads [sign] digits [. digits] from `begin` (at least one digit, at most 15
-// in all, leading zeros included) and converts it to the nearest float, ties
-// to even.  Without a period, the last `implied_decimals` digits are the
-// fraction (0 to 22).  Returns the number of characters used, or 0, with
-// `value` untouched, when the text does not start with that shape or the
-// quick conversion cannot decide; the caller then takes the general road.
-// What follows the number is the caller's to check.
-//
-// Why it is exact: the digits make a whole number below 10^15 < 2^53 and the
-// power of ten is an exact double, so the double quotient is the exact value
-// rounded once.  Rounding that to float gives the float nearest the exact
-// value unless the double landed exactly on a point halfway between two
-// floats (those points are doubles, so rounding to double never carries a
-// value across one); that case is refused.
 // The float nearest whole / 10^scale, for whole < 2^53 and scale 0 to 22;
 // false when the quick conversion cannot decide (see short_decimal).
 inline bool exact_quotient(std::uint64_t whole, int scale, bool negative, float& value) noexcept {
@@ -52,6 +38,20 @@ inline const char* take_digits(const char* p, const char* end, std::uint64_t& wh
   return p;
 }
 
+// Reads [sign] digits [. digits] from `begin` (at least one digit, at most 15
+// in all, leading zeros included) and converts it to the nearest float, ties
+// to even.  Without a period, the last `implied_decimals` digits are the
+// fraction (0 to 22).  Returns the number of characters used, or 0, with
+// `value` untouched, when the text does not start with that shape or the
+// quick conversion cannot decide; the caller then takes the general road.
+// What follows the number is the caller's to check.
+//
+// Why it is exact: the digits make a whole number below 10^15 < 2^53 and the
+// power of ten is an exact double, so the double quotient is the exact value
+// rounded once.  Rounding that to float gives the float nearest the exact
+// value unless the double landed exactly on a point halfway between two
+// floats (those points are doubles, so rounding to double never carries a
+// value across one); that case is refused.
 inline std::size_t short_decimal(const char* begin, const char* end, float& value,
                                  int implied_decimals = 0) noexcept {
   const char* p = begin;

@@ -5,8 +5,8 @@
 
 namespace kestrune {
 namespace {
-constexpr std::size_t kReadChunk = 1 << 20;
-constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr std::size_t kWriteChunk = 1 << 16;
 }  // namespace
 
 TextFile::~TextFile() { (void)close(); }
@@ -47,7 +47,15 @@ IoStatus TextFile::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (in_.size() - end_ < kReadChunk / 2) in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));
+  if (in_.empty()) {
+    // A small file gets a buffer of its own size, not a whole chunk.
+    // Only regular files are opened, so the size is the file's length.
+    const long long size = os::size_of(fd_);
+    const bool small = size >= 0 && static_cast<unsigned long long>(size) < kReadChunk;
+    in_.resize(small ? static_cast<std::size_t>(size) + 1 : kReadChunk);
+  } else if (end_ == in_.size()) {
+    in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));  // a record longer than the buffer
+  }
   const long long got = os::read_some(fd_, in_.data() + end_, in_.size() - end_, error_);
   if (got < 0) return IoStatus::ReadError;
   if (got == 0) eof_ = true;
@@ -77,12 +85,7 @@ IoStatus TextFile::next_record(std::string_view& record) {
       return IoStatus::Ok;
     }
     if (eof_) {
-      if (begin_ == end_) {
-        in_offset_ += static_cast<long long>(begin_);
-        begin_ = end_ = 0;
-        std::vector<char>().swap(in_);  // nothing more to read: the buffer goes
-        return IoStatus::EndOfFile;
-      }
+      if (begin_ == end_) return IoStatus::EndOfFile;
       // A last line without a line feed still counts as a record.
       record = std::string_view(in_.data() + begin_, end_ - begin_);
       begin_ = end_;
@@ -104,6 +107,25 @@ bool TextFile::at_end() {
   return begin_ == end_;
 }
 
+IoStatus TextFile::skip_to_end() {
+  if (fd_ < 0) return closed_status_;
+  if (writing_) return flush();  // writes already end the file
+  const long long size = os::size_of(fd_);
+  if (size < 0) return IoStatus::ReadError;
+  if (size > in_offset_ + static_cast<long long>(end_)) {
+    // Only the last byte tells whether the last record has its line feed.
+    char last = '\n';
+    if (os::read_at(fd_, size - 1, &last, 1, error_) != 1) return IoStatus::ReadError;
+    last_unterminated_ = last != '\n';
+  } else if (begin_ < end_) {
+    last_unterminated_ = in_[end_ - 1] != '\n';
+  }
+  in_offset_ = size;
+  begin_ = end_ = 0;
+  eof_ = true;
+  return IoStatus::Ok;
+}
+
 IoStatus TextFile::start_writing() {
   // Writing starts right after the last record read and cuts the file there.
   const long long pos = in_offset_ + static_cast<long long>(begin_);
@@ -113,7 +135,6 @@ IoStatus TextFile::start_writing() {
   begin_ = end_ = 0;
   in_offset_ = pos;
   writing_ = true;
-  out_.reserve(kWriteChunk + kWriteChunk / 16);  // a flush comes before it must grow
   if (last_unterminated_) out_ += "\r\n";  // the new line starts on a line of its own
   last_unterminated_ = false;
   return IoStatus::Ok;
@@ -124,9 +145,13 @@ IoStatus TextFile::write_record(std::string_view record) {
   if (!writing_) {
     if (const IoStatus s = start_writing(); !ok(s)) return s;
   }
+  // Written out before the buffer grows past a chunk.
+  if (out_.size() + record.size() + 2 > kWriteChunk && !out_.empty()) {
+    if (const IoStatus s = flush(); !ok(s)) return s;
+  }
   out_.append(record);
   out_ += "\r\n";
-  return out_.size() >= kWriteChunk ? flush() : IoStatus::Ok;
+  return IoStatus::Ok;
 }
 
 IoStatus TextFile::flush() {

@@ -50,6 +50,10 @@ class TextFile final : public RecordSource, public RecordSink {
 
   // True when no further record can be read.
   bool at_end();
+  // Passes over every record not yet read, as reading them all would,
+  // without reading them: the next record written goes at the end of the
+  // file, on a line of its own.  The records passed over are not counted.
+  IoStatus skip_to_end();
   // Records consumed by reads since the open (blank lines count).
   std::size_t records_read() const noexcept { return records_read_; }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,39 @@ namespace kestrune::test {
 namespace {
 
 using HourlyRows = RunFixture;
+
+struct HourCase {
+  const char* what;
+  std::int32_t year, month, day, hour;
+  std::int32_t row;
+};
+
+// Row 1 is 01:00 on 1 January; 00:00 of 1 January of the next year is the last.
+TEST(HourIndex, RowOfADateAndHour) {
+  constexpr std::int32_t day1_2024 = 2460311;
+  constexpr std::int32_t day1_2023 = 2459946;
+  constexpr std::int32_t beyond = std::numeric_limits<std::int32_t>::max();
+  const HourCase leap[] = {
+      {"hour 0 of 1 January", 2024, 1, 1, 0, 0},
+      {"first row", 2024, 1, 1, 1, 1},
+      {"hour 24 is the next day's hour 0", 2024, 1, 1, 24, 24},
+      {"29 February", 2024, 2, 29, 1, 59 * 24 + 1},
+      {"last row of a leap year", 2024, 12, 31, 24, 8784},
+      {"first hour of the next year", 2025, 1, 1, 0, 8784},
+      {"a date of the next year", 2025, 1, 1, 1, 8785},
+      {"the year before", 2023, 12, 31, 23, -1},
+      {"a year a million on", 1000000, 1, 1, 1, beyond},
+      {"a year a million back", -1000000, 1, 1, 1, std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const HourCase& c : leap) {
+    EXPECT_EQ(HOUR_INDEX(day1_2024, c.year, c.month, c.day, c.hour), c.row) << c.what;
+  }
+  EXPECT_EQ(HOUR_INDEX(day1_2023, 2023, 12, 31, 24), 8760) << "last row of a common year";
+  EXPECT_EQ(HOUR_INDEX(day1_2023, 2024, 1, 1, 1), 8761) << "a common year's next year";
+  // A year so large that the day number itself wraps still lands outside every table.
+  const std::int32_t far = HOUR_INDEX(day1_2024, 2000000000, 1, 1, 1);
+  EXPECT_TRUE(far < 1 || far > 8784) << far;
+}
 
 struct YearCase {
   std::string today;

@@ -91,6 +91,36 @@ TEST(PlainProviderRecord, GivesWhatTheFreeFormatReadGives) {
   EXPECT_GT(plain, 10000);
 }
 
+// The check in blocks of 64 characters against the check character by
+// character, on long records with every kind of damage at every place.
+TEST(PlainProviderRecord, CheckInBlocksIsTheCheckOneByOne) {
+  std::mt19937 gen(77);
+  const char odd[] = {' ', '\t', '.', '-', '+', '5', 'x', ',', '/', '0', '.', '-'};
+  int plain = 0;
+  for (int n = 0; n < 40000; ++n) {
+    const std::size_t columns = gen() % 40;
+    std::string text;
+    for (std::size_t i = 0; i < columns; ++i) {
+      if (i > 0) text += gen() % 5 == 0 ? "  " : " ";
+      const unsigned kind = static_cast<unsigned>(gen() % 8);
+      if (kind == 0) {
+        text += std::string(1 + gen() % 20, '7');  // long digit runs, up to past 16 characters
+      } else if (kind == 1) {
+        text += "-999.0";
+      } else {
+        text += std::to_string(gen() % 100000) + "." + std::to_string(gen() % 1000);
+      }
+    }
+    const int changes = static_cast<int>(gen() % 3);
+    for (int c = 0; c < changes && !text.empty(); ++c) text[gen() % text.size()] = odd[gen() % sizeof odd];
+    const std::size_t count = gen() % 4 == 0 ? columns + 1 - gen() % 3 : columns;
+    const bool one_by_one = check_plain_values_one_by_one(text, count);
+    ASSERT_EQ(check_plain_values(text, count), one_by_one) << '"' << text << "\" " << count;
+    plain += one_by_one ? 1 : 0;
+  }
+  EXPECT_GT(plain, 5000);
+}
+
 TEST(PlainProviderRecord, LeavesEveryOtherRecordToTheGeneralWay) {
   struct Case {
     const char* record;

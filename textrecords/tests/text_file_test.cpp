@@ -108,6 +108,36 @@ TEST_F(TextFileTest, AppendingAfterAnUnterminatedLastLineStartsANewLine) {
   EXPECT_EQ(bytes(p), "first\r\nno ending\r\n next\r\n");
 }
 
+// Skipping to the end places the next record exactly where reading every
+// record first would, with or without records read before the skip.
+TEST_F(TextFileTest, SkippingToTheEndWritesWhereReadingEverythingWould) {
+  const std::string long_line(200000, 'x');
+  const std::string contents[] = {"",       "a\n",          "a",          "a\r\n\r\n  \r\n",
+                                  "a\nb",   "a\r",          long_line, "a\n" + long_line + "\n",
+                                  "\n\n\n", "a\nb\nc\nd\n"};
+  for (const std::string& content : contents) {
+    for (int read_first = 0; read_first <= 2; ++read_first) {
+      const auto append = [&](bool skip) {
+        const fs::path p = file(content);
+        TextFile f;
+        EXPECT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+        std::string_view r;
+        for (int i = 0; i < read_first; ++i) (void)f.next_record(r);
+        if (skip) {
+          EXPECT_EQ(f.skip_to_end(), IoStatus::Ok);
+        } else {
+          while (!f.at_end()) (void)f.next_record(r);
+        }
+        EXPECT_EQ(f.write_record(" next"), IoStatus::Ok);
+        EXPECT_EQ(f.close(), IoStatus::Ok);
+        return bytes(p);
+      };
+      const std::string by_reading = append(false);
+      EXPECT_EQ(append(true), by_reading) << content.substr(0, 20) << " after " << read_first << " reads";
+    }
+  }
+}
+
 TEST_F(TextFileTest, ManyRecordsAreWrittenInOrder) {
   const fs::path p = dir_ / "many.txt";
   TextFile f;
