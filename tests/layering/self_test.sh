@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# check_layers.sh on small trees: a clean one passes; each breach is found
+# and named.
+set -uo pipefail
+check=$(realpath "${1:?usage: self_test.sh CHECK_LAYERS}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+clean_tree() {
+  rm -rf "$work/tree" && mkdir -p "$work/tree"/{common,textrecords/tests,Utilities}
+  cd "$work/tree" || exit 2
+  printf '#include "common/a.h"\n' > common/a.cpp
+  printf '#include "common/a.h"\n#include <unistd.h>\n' > textrecords/os_file_posix.cpp
+  printf '#include <sys/stat.h>\n#include "textrecords/b.h"\n' > textrecords/tests/b_test.cpp
+  printf '#include "textrecords/b.h"\n#include "common/a.h"\n' > Utilities/c.cpp
+  printf 'add_library(x a.cpp)\n' > common/CMakeLists.txt
+  printf 'add_library(y\n  os_file_posix.cpp\n)\nadd_executable(t tests/b_test.cpp)\n' > textrecords/CMakeLists.txt
+  printf 'add_library(z c.cpp)\n' > Utilities/CMakeLists.txt
+}
+
+# expect NAME EXPECTED_STATUS EXPECTED_TEXT
+expect() {
+  local output status
+  output=$(bash "$check" "$work/tree" 2>&1)
+  status=$?
+  if [[ $status -ne $2 || $output != *"$3"* ]]; then
+    echo "FAIL $1: status $status, output:"; echo "$output"
+    failures=$((failures + 1))
+  fi
+}
+
+clean_tree; expect clean 0 "every rule holds"
+clean_tree; printf '#include "textrecords/b.h"\n' >> common/a.cpp
+expect common_includes_textrecords 1 'common/a.cpp includes #include "textrecords/b.h"'
+clean_tree; printf '#include "Utilities/c.h"\n' > textrecords/d.h
+expect textrecords_includes_utilities 1 'textrecords/d.h includes #include "Utilities/c.h"'
+clean_tree; printf '#include <fcntl.h>\n' >> Utilities/c.cpp
+expect system_header_in_utilities 1 'Utilities/c.cpp includes #include <fcntl.h>'
+clean_tree; printf '#  include <windows.h>\n' > textrecords/e.h
+expect system_header_in_textrecords 1 'textrecords/e.h includes #  include <windows.h>'
+clean_tree; printf '\n' > Utilities/unlisted.cpp
+expect unlisted_source 1 'Utilities/unlisted.cpp is not named in Utilities/CMakeLists.txt'
+clean_tree; printf '\n' > textrecords/tests/new_test.cpp
+expect unlisted_test 1 'textrecords/tests/new_test.cpp is not named in textrecords/CMakeLists.txt'
+clean_tree; printf '\n' > common/a_extra.cpp
+expect name_that_extends_a_listed_one 1 'common/a_extra.cpp is not named'
+
+exit $((failures > 0))
