@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
 
 #include "Utilities/layouts.h"
 #include "Utilities/run_io.h"
@@ -22,24 +21,20 @@ std::int32_t hours_in_year(std::int32_t year) noexcept {
   return leap ? 8784 : 8760;
 }
 
-void set_up_year(RunState& run) {
-  run.table.YEAR_HOURS = hours_in_year(run.YEAR);
-  run.table.NHOURS = run.table.YEAR_HOURS;
+void set_up_year(HourlyTable& t, std::int32_t year) noexcept {
+  t.YEAR_HOURS = hours_in_year(year);
+  t.NHOURS = t.YEAR_HOURS;
 }
 
-void set_up_table(RunState& run) {
-  HourlyTable& t = run.table;
-  t.JDAY1 = JULIAN(run.YEAR, 1, 1);
-  say(run, {out(std::string_view("Gregrian day 1 = ")), out(t.JDAY1)});
-  const auto nl = static_cast<std::size_t>(run.config.NL);
-  try {
-    t.FLOW.assign(static_cast<std::size_t>(max_rows) * nl, missing_value);
-    t.JENTRY.assign(nl, 0.0F);
-  } catch (const std::bad_alloc&) {
-    stop("**Allocation failed for flow**");
-  } catch (const std::length_error&) {
-    stop("**Allocation failed for flow**");
-  }
+void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl) {
+  t.JDAY1 = JULIAN(year, 1, 1);
+  say(io, {out("Gregrian day 1 = "), out(t.JDAY1)});
+  t.NL = nl;
+  const auto locations = static_cast<std::size_t>(nl);
+  create_or_stop("**Allocation failed for flow**", [&t, locations] {
+    t.FLOW.assign(static_cast<std::size_t>(max_rows) * locations, missing_value);
+    t.JENTRY.assign(locations, 0);
+  });
 }
 
 std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t month, std::int32_t day,
@@ -52,23 +47,23 @@ std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t mont
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-void set_timestamp_label(RunState& run, std::int32_t k, std::int32_t year, std::int32_t month, std::int32_t day,
-                         std::int32_t hour) {
-  auto& label = run.table.DATE_TIME[static_cast<std::size_t>(k)];
+FixedText<19> timestamp_label(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour) {
+  FixedText<19> label;
   TextValueSink sink(label.data(), label.size());
   const OutItem items[] = {out(year), out(month), out(day), out(hour)};
+  // The layout fills all 19 characters; a text value cannot fail.
   (void)formatted_write(sink, layouts::timestamp(), items);
+  return label;
 }
 
-void fill_gaps(RunState& run) {
-  HourlyTable& t = run.table;
+void fill_gaps(RunIo& io, HourlyTable& t) {
   if (t.NHOURS >= t.YEAR_HOURS) return;
-  say(run, {out(std::string_view("missing hours in the file!"))});
-  say(run, {out(std::string_view("add blank lines"))});
-  say(run, {out(std::string_view("run this program twice!!!!"))});
+  say(io, {out("missing hours in the file!")});
+  say(io, {out("add blank lines")});
+  say(io, {out("run this program twice!!!!")});
   for (std::int32_t k = t.NHOURS + 1; k <= t.YEAR_HOURS; ++k) {
-    t.DATE_TIME[static_cast<std::size_t>(k)].assign(placeholder_label);
-    auto row = t.row(k, run.config.NL);
+    t.label(k).assign(placeholder_label);
+    auto row = t.row(k);
     std::fill(row.begin(), row.end(), missing_value);
   }
   t.NHOURS = t.YEAR_HOURS;

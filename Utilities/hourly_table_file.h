@@ -2,17 +2,20 @@
 // rewritten whole at its end.
 #pragma once
 
+#include "Utilities/run_io.h"
+#include "Utilities/run_locks.h"
 #include "Utilities/run_state.h"
 
 namespace kestrune {
 
-// Loads the existing table file, or creates it with placeholder rows; sets
-// NHOURS and writes the summary lines.
-void load_or_create_table_file(RunState& run);
+// Loads the existing table file named in the configuration, or creates it
+// with placeholder rows, once its directory is locked; sets NHOURS and writes
+// the summary lines.
+void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t);
 
 // Writes the header and rows 1 ... NHOURS, merging the provider's values into
 // each row just before it is written.  The new table goes to a temporary file
 // beside the old one and replaces it only once it is complete and on disk.
-void rewrite_table_file(RunState& run);
+void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p);
 
 }  // namespace kestrune

@@ -2,16 +2,25 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
+#include "textrecords/fixed_text.h"
 
 namespace kestrune {
 
-// Fills JENTRY: for each location, the last provider column of the same name.
-void match_locations(RunState& run);
+// Fills JENTRY (one element per name of GNAME): for each location, the last
+// provider column of the same name, 0 when none has it.  Each match is a
+// console line.
+void match_locations(RunIo& io, std::span<const FixedText<4>> GNAME, const ProviderData& p,
+                     std::vector<std::int32_t>& JENTRY);
 
-// Puts the provider's values greater than zero on row k of the table, for
-// the matched locations.
-void merge_row(RunState& run, std::int32_t k) noexcept;
+// The merge of one row: each location with a provider column (JENTRY(i) > 0,
+// a column of `provider`) takes that column's value when it is greater than
+// zero; every other flow stays as it is.  `flows` and JENTRY have one
+// element per location.
+void merge_row(std::span<float> flows, std::span<const float> provider, std::span<const std::int32_t> JENTRY) noexcept;
 
 }  // namespace kestrune

@@ -6,31 +6,31 @@
 
 namespace kestrune {
 
-void say(RunState& run, std::initializer_list<OutItem> items) {
+void say(RunIo& io, std::initializer_list<OutItem> items) {
   // The console has no failure of its own.
-  (void)list_write(run.console, std::span<const OutItem>(items.begin(), items.size()));
+  (void)list_write(io.console, std::span<const OutItem>(items.begin(), items.size()));
 }
 
-void require(RunState& run, IoStatus status, std::string_view file_name, std::string_view reason) {
+void require(RunIo& io, IoStatus status, std::string_view file_name, std::string_view reason) {
   if (ok(status)) return;
   const std::string report = io_error_report(status, file_name, is_recoverable(status) ? std::string_view() : reason);
   if (is_recoverable(status)) {
-    run.env.errors << report << '\n';
+    io.errors << report << '\n';
     return;
   }
   throw RunStop{error_number(status), report};
 }
 
-void require(RunState& run, IoStatus status, TextFile& file) {
+void require(RunIo& io, IoStatus status, TextFile& file) {
   if (ok(status)) return;
-  require(run, status, file.name(), file.reason());
+  require(io, status, file.name(), file.reason());
   if (status == IoStatus::ConversionError) (void)file.close();
 }
 
-std::filesystem::path path_in_run(const RunState& run, std::string_view name) {
+std::filesystem::path path_in_run(const RunIo& io, std::string_view name) {
   const std::string_view trimmed = trim_blanks(name);
   if (trimmed.empty()) return {};
-  return run.env.directory / std::filesystem::path(std::string(trimmed));
+  return io.directory / std::filesystem::path(std::string(trimmed));
 }
 
 }  // namespace kestrune

@@ -1,4 +1,4 @@
-// How the steps of a run talk to the console and how a run stops.
+// How the steps of a run talk to the console, find their files and stop.
 //
 // Steps never hand errors back: a failure that ends the run throws RunStop,
 // which only the run sequence catches.
@@ -7,15 +7,30 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <new>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "Utilities/run_state.h"
 #include "textrecords/io_status.h"
 #include "textrecords/items.h"
+#include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
 
 namespace kestrune {
+
+// What every step may use besides its own data: the working directory its
+// file names are relative to, the console and the error stream.
+struct RunIo {
+  RunIo(std::filesystem::path working_directory, std::ostream& console_stream, std::ostream& error_stream)
+      : directory(std::move(working_directory)), console(console_stream), errors(error_stream) {}
+
+  std::filesystem::path directory;
+  StreamSink console;
+  std::ostream& errors;
+};
 
 // Ends the run with an exit status; the message, when there is one, goes
 // alone on one line of the error stream.
@@ -28,21 +43,35 @@ struct RunStop {
   throw RunStop{exit_status, std::string(message)};
 }
 
+// Runs `create` (which sizes the run's arrays); when the memory cannot be
+// had, or the size is beyond what an array can hold, the run stops with
+// `message`.
+template <typename Create>
+void create_or_stop(std::string_view message, Create&& create) {
+  try {
+    create();
+  } catch (const std::bad_alloc&) {
+    stop(message);
+  } catch (const std::length_error&) {
+    stop(message);
+  }
+}
+
 // One free-format record on the console.
-void say(RunState& run, std::initializer_list<OutItem> items);
+void say(RunIo& io, std::initializer_list<OutItem> items);
 
 // The rule for reads and writes made without taking their status: Ok goes
 // on; errors 64 and 68 are reported on the error stream and the run goes on;
 // anything else is reported and ends the run with the error number.  The
 // report gives the system's reason for the failure when there is one.
-void require(RunState& run, IoStatus status, std::string_view file_name, std::string_view reason = {});
+void require(RunIo& io, IoStatus status, std::string_view file_name, std::string_view reason = {});
 // The same for a file; error 64 also closes the file.
-void require(RunState& run, IoStatus status, TextFile& file);
+void require(RunIo& io, IoStatus status, TextFile& file);
 
 // A file name of the configuration or of the system, inside the run's
 // working directory; leading and trailing blanks do not count.  A blank name
 // is no file's name: it gives an empty path, which names no file that
 // exists and none that can be created.
-std::filesystem::path path_in_run(const RunState& run, std::string_view name);
+std::filesystem::path path_in_run(const RunIo& io, std::string_view name);
 
 }  // namespace kestrune

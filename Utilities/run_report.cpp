@@ -8,26 +8,24 @@
 
 namespace kestrune {
 
-void append_to_run_report(RunState& run, std::string_view text) {
-  const std::filesystem::path path = path_in_run(run, run_report_name);
+void append_to_run_report(RunIo& io, std::string_view text) {
+  const std::filesystem::path path = path_in_run(io, run_report_name);
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
   TextFile report;
-  require(run, report.open(path, OpenMode::ReadWrite, run_report_name), report);
+  require(io, report.open(path, OpenMode::ReadWrite, run_report_name), report);
   // The new line follows the last one already there, on a line of its own.
-  if (exists) require(run, report.skip_to_end(), report);
+  if (exists) require(io, report.skip_to_end(), report);
   const OutItem item[] = {out(text)};
-  require(run, list_write(report, item), report);
-  require(run, report.close(), report);
+  require(io, list_write(report, item), report);
+  require(io, report.close(), report);
 }
 
-void open_missing_data_file(RunState& run) {
-  require(run, run.missing_data.open(path_in_run(run, missing_data_name), OpenMode::ReadWrite, missing_data_name),
-          run.missing_data);
+void open_missing_data_file(RunIo& io, TextFile& missing_data) {
+  require(io, missing_data.open(path_in_run(io, missing_data_name), OpenMode::ReadWrite, missing_data_name),
+          missing_data);
 }
 
-void close_missing_data_file(RunState& run) {
-  require(run, run.missing_data.close(), run.missing_data);
-}
+void close_missing_data_file(RunIo& io, TextFile& missing_data) { require(io, missing_data.close(), missing_data); }
 
 }  // namespace kestrune

@@ -5,7 +5,8 @@
 
 #include <string_view>
 
-#include "Utilities/run_state.h"
+#include "Utilities/run_io.h"
+#include "textrecords/text_file.h"
 
 namespace kestrune {
 
@@ -19,11 +20,11 @@ inline constexpr std::string_view garbage_hourlyc_line = "Garbage in the hourlyc
 
 // Adds one line holding `text` after the last line of the run report,
 // creating the report when it is missing.
-void append_to_run_report(RunState& run, std::string_view text);
+void append_to_run_report(RunIo& io, std::string_view text);
 
 // Opens the missing-data file for the whole run.  It is not shortened here:
 // the first line written replaces whatever it held.
-void open_missing_data_file(RunState& run);
-void close_missing_data_file(RunState& run);
+void open_missing_data_file(RunIo& io, TextFile& missing_data);
+void close_missing_data_file(RunIo& io, TextFile& missing_data);
 
 }  // namespace kestrune

@@ -13,62 +13,61 @@
 #include "Utilities/provider_file.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
-#include "textrecords/list_input.h"
+#include "Utilities/text_integer.h"
 #include "textrecords/list_output.h"
 
 namespace kestrune {
 namespace {
 
-void take_run_date(RunState& run) {
-  run.CDAY.assign(run.env.today);
-  const auto read = [&run](std::string_view digits, std::int32_t& value) {
-    TextValueSource source(digits);
-    const InItem item[] = {in(value)};
-    require(run, list_read(source, item), source.name());
-  };
-  read(run.CDAY.sub(1, 4), run.YEAR);
-  read(run.CDAY.sub(5, 6), run.MON);
-  read(run.CDAY.sub(7, 8), run.DAY);
+RunDate take_run_date(RunIo& io, std::string_view today) {
+  RunDate date;
+  date.CDAY.assign(today);
+  require(io, read_integer(date.CDAY.sub(1, 4), date.YEAR), internal_read_name);
+  require(io, read_integer(date.CDAY.sub(5, 6), date.MON), internal_read_name);
+  require(io, read_integer(date.CDAY.sub(7, 8), date.DAY), internal_read_name);
+  return date;
 }
 
-void closing_summary(RunState& run) {
-  const Configuration& c = run.config;
-  say(run, {});
-  say(run, {out(std::string_view("Output file :")), out(c.OUTPUTFILENAME.sub(1, 40))});
-  say(run, {});
+void closing_summary(RunIo& io, const Configuration& c) {
+  say(io, {});
+  say(io, {out("Output file :"), out(c.OUTPUTFILENAME.sub(1, 40))});
+  say(io, {});
   std::vector<OutItem> locations;
   locations.reserve(2 * c.GNAME.size());
   for (const auto& name : c.GNAME) {
-    locations.push_back(out(std::string_view("Locations")));
+    locations.push_back(out("Locations"));
     locations.push_back(out(name));
   }
-  (void)list_write(run.console, locations);
-  say(run, {});
+  (void)list_write(io.console, locations);
+  say(io, {});
 }
 
+// Each step is handed the parts of the run it reads or writes; the order
+// here is the order of the run's files and console lines.
 void run_steps(RunState& run) {
-  run.locks.lock_working_directory(run.env.directory);
-  say(run, {});
-  append_to_run_report(run, started_line);
-  open_missing_data_file(run);
-  take_run_date(run);
-  set_up_year(run);
-  run.hourlysrc = false;
-  read_configuration(run);
+  RunIo& io = run.io;
+  run.locks.lock_working_directory(io.directory);
+  say(io, {});
+  append_to_run_report(io, started_line);
+  open_missing_data_file(io, run.missing_data);
+  run.date = take_run_date(io, run.env.today);
+  set_up_year(run.table, run.date.YEAR);
+  read_configuration(io, run.env.argument.value_or(std::string()), run.config);
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
-  set_up_table(run);
-  load_or_create_table_file(run);
-  fill_gaps(run);
-  read_provider_file(run);
-  match_locations(run);
-  rewrite_table_file(run);
-  close_missing_data_file(run);
-  closing_summary(run);
+  set_up_table(io, run.table, run.date.YEAR, run.config.NL);
+  load_or_create_table_file(io, run.locks, run.config, run.table);
+  fill_gaps(io, run.table);
+  read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc}, run.missing_data,
+                     run.table, run.provider);
+  match_locations(io, run.config.GNAME, run.provider, run.table.JENTRY);
+  rewrite_table_file(io, run.config, run.table, run.provider);
+  close_missing_data_file(io, run.missing_data);
+  closing_summary(io, run.config);
   (void)run.provider.file.close();
-  append_to_run_report(run, normal_ending_line);
-  say(run, {out(std::string_view("Time ofrun:")), out(run.YEAR), out(run.MON), out(run.DAY), out(run.unset_number)});
-  say(run, {out(std::string_view("Compile date 2024/01/19 - New QV format"))});
-  say(run, {out(normal_ending_line)});
+  append_to_run_report(io, normal_ending_line);
+  say(io, {out("Time ofrun:"), out(run.date.YEAR), out(run.date.MON), out(run.date.DAY), out(unset_number)});
+  say(io, {out("Compile date 2024/01/19 - New QV format")});
+  say(io, {out(normal_ending_line)});
 }
 
 }  // namespace

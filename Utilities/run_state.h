@@ -1,5 +1,6 @@
 // Everything one run owns: what it was started with, its console, and the
-// data each step leaves for the steps after it.
+// data each step leaves for the steps after it.  Each step is handed only
+// the parts it reads or writes.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/record_io.h"
@@ -31,6 +33,17 @@ struct RunEnvironment {
 inline constexpr std::int32_t max_rows = 8784;     // rows of the table, whatever the year
 inline constexpr std::int32_t max_entries = 99;    // provider columns taken from the header
 inline constexpr float missing_value = -999.0F;  // the missing-value marker
+// Shown where a number is printed that no step sets (the provider file
+// number and the run time); a fixed value keeps the output repeatable.
+inline constexpr std::int32_t unset_number = 0;
+
+// The run date, taken from the environment's yyyymmdd.
+struct RunDate {
+  FixedText<8> CDAY;
+  std::int32_t YEAR = 0;
+  std::int32_t MON = 0;
+  std::int32_t DAY = 0;
+};
 
 // Step 5: the configuration file and what it names.
 struct Configuration {
@@ -49,15 +62,26 @@ struct HourlyTable {
   std::int32_t YEAR_HOURS = 0;
   std::int32_t NHOURS = 0;
   std::int32_t JDAY1 = 0;
+  std::int32_t NL = 0;  // the configured locations, one column each
   std::vector<float> FLOW;
-  std::vector<float> JENTRY;  // provider column of each location, 0 for none
+  // The provider column of each location, 0 for none.  Only ever a column
+  // number, compared and used as an index, never printed or written: an
+  // integer holds it.
+  std::vector<std::int32_t> JENTRY;
   std::vector<FixedText<19>> DATE_TIME;
 
   HourlyTable();
-  std::span<float> row(std::int32_t k, std::int32_t nl) noexcept {
-    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(nl),
-            static_cast<std::size_t>(nl)};
+  std::span<float> row(std::int32_t k) noexcept {
+    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL),
+            static_cast<std::size_t>(NL)};
   }
+  std::span<const float> row(std::int32_t k) const noexcept {
+    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL),
+            static_cast<std::size_t>(NL)};
+  }
+  // The label of row k; label(NHOURS + 1) is the one past the last row.
+  FixedText<19>& label(std::int32_t k) noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
+  const FixedText<19>& label(std::int32_t k) const noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
 };
 
 // Step 10: the provider hourly file.
@@ -78,25 +102,22 @@ struct ProviderData {
     return {QVFLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NCOL),
             static_cast<std::size_t>(NCOL)};
   }
+  std::span<const float> row(std::int32_t k) const noexcept {
+    return {QVFLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NCOL),
+            static_cast<std::size_t>(NCOL)};
+  }
 };
 
 struct RunState {
-  explicit RunState(const RunEnvironment& environment) : env(environment), console(environment.console) {}
+  explicit RunState(const RunEnvironment& environment)
+      : env(environment), io(environment.directory, environment.console, environment.errors) {}
 
   RunEnvironment env;
-  StreamSink console;
+  RunIo io;
   RunLocks locks;  // held from the start of the run to its end
 
-  FixedText<8> CDAY;
-  std::int32_t YEAR = 0;
-  std::int32_t MON = 0;
-  std::int32_t DAY = 0;
+  RunDate date;
   bool hourlysrc = false;  // the file-kind flag: the provider file name ends in hourlysrc.txt
-  // Shown where a number is printed that no step sets (the provider file
-  // number and the run time); a fixed value keeps the output repeatable.
-  std::int32_t unset_number = 0;
-
-  FixedText<2048> LINE;
   Configuration config;
   HourlyTable table;
   ProviderData provider;

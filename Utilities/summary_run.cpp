@@ -3,7 +3,6 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -46,13 +45,12 @@ struct Failure {
 };
 
 // The configuration, read by the run's own reader; its echo on the run's
-// console is not shown.
-std::unique_ptr<RunState> read_key_configuration(const SummaryEnvironment& env, const std::string& key,
-                                                 std::ostringstream& echo, std::ostringstream& reports) {
-  const RunEnvironment run_env{env.directory, key, std::string(), echo, reports};
-  auto run = std::make_unique<RunState>(run_env);
+// console (`io`) is not shown.
+Configuration read_key_configuration(const SummaryEnvironment& env, const std::string& key, RunIo& io,
+                                     std::ostringstream& reports) {
+  Configuration c;
   try {
-    read_configuration(*run);
+    read_configuration(io, key, c);
   } catch (const RunStop& s) {
     forward_reports(reports.str(), env.errors);
     if (!s.message.empty()) env.errors << own_report(s.message) << '\n';
@@ -60,7 +58,7 @@ std::unique_ptr<RunState> read_key_configuration(const SummaryEnvironment& env, 
     throw Failure{s.exit_status != 0 ? s.exit_status : summary_failure};
   }
   forward_reports(reports.str(), env.errors);
-  return run;
+  return c;
 }
 
 // The file a picture or an export goes to; never the table or the
@@ -91,11 +89,11 @@ void write_output(const SummaryEnvironment& env, const std::string& name, std::i
 int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   std::ostringstream echo;
   std::ostringstream reports;
-  const auto run = read_key_configuration(env, *options.key, echo, reports);
-  const Configuration& c = run->config;
+  RunIo io(env.directory, echo, reports);
+  const Configuration c = read_key_configuration(env, *options.key, io, reports);
   const std::string table_name(trim_blanks(c.OUTPUTFILENAME));
-  const fs::path table_path = path_in_run(*run, c.OUTPUTFILENAME);
-  const fs::path configuration_path = path_in_run(*run, c.FLN);
+  const fs::path table_path = path_in_run(io, c.OUTPUTFILENAME);
+  const fs::path configuration_path = path_in_run(io, c.FLN);
 
   StoredTable table;
   if (const IoStatus s = read_stored_table(table_path, table_name, c.NL, table); !ok(s)) {

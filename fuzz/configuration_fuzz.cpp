@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -24,14 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::AllocationBudget budget;
   std::ostringstream console;
   std::ostringstream errors;
-  const RunEnvironment environment{directory.path(), std::string("2024"), "20240119", console, errors};
-  auto run = std::make_unique<RunState>(environment);
+  RunIo io(directory.path(), console, errors);
+  Configuration c;
   try {
-    read_configuration(*run);
+    read_configuration(io, "2024", c);
   } catch (const RunStop&) {
     return 0;
   }
-  const Configuration& c = run->config;
   if (c.YEAR_KEY != 2024 || c.NL < 0 || c.GNAME.size() != static_cast<std::size_t>(c.NL)) std::abort();
   (void)names_hourlysrc_file(c.INPUTFILENAME);
   return 0;

@@ -150,12 +150,9 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
                                       "Table file  table_2024.txt" + blanks(46),
                                       " Location           0",
                                       "Names:    ",
-                                      " Gregrian day 1 =      2460311",
-                                      " # hours found =        8784",
-                                      " ",
-                                      " flows today:",
-                                      " Input file: provider_hourly.txt" + blanks(41),
-                                      " Opened :provider_hourly.txt" + blanks(41)};
+                                      " Gregrian day 1 =      2460311"};
+  append(console, hours_found_lines(8784));
+  append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"RIV1"}));
   append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry", " ",
                    " Output file :table_2024.txt" + blanks(26), " ", " ", " ",
@@ -186,6 +183,29 @@ struct FlagCase {
 };
 
 void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.provider; }
+
+struct FlagName {
+  const char* name;
+  bool hourlysrc;
+};
+
+// The name as the configuration holds it, blank-padded to 128 characters:
+// only its end counts, after the blanks that follow it; letter case counts.
+TEST(FileKindFlagName, EndsInHourlysrcTxt) {
+  const FlagName cases[] = {
+      {"hourlysrc.txt", true},      {"data/hourlysrc.txt", true},   {"xhourlysrc.txt", true},
+      {"  hourlysrc.txt", true},    {"hourlysrc.txt\t", false},     {"HOURLYSRC.TXT", false},
+      {"Hourlysrc.txt", false},     {"hourlysrc.txt.bak", false},   {"hourlysrc.tx", false},
+      {"ourlysrc.txt", false},      {"hourlysrc.txt x", false},     {"hourlyc.txt", false},
+      {"", false},
+  };
+  for (const FlagName& c : cases) {
+    EXPECT_EQ(names_hourlysrc_file(FixedText<128>(c.name)), c.hourlysrc) << '"' << c.name << '"';
+  }
+  // A name that fills the whole field has no blank after it.
+  EXPECT_TRUE(names_hourlysrc_file(FixedText<128>(std::string(115, 'a') + "hourlysrc.txt")));
+  EXPECT_FALSE(names_hourlysrc_file(FixedText<128>(std::string(116, 'a') + "hourlysrc.txt")));
+}
 
 class FileKindFlag : public RunFixture, public ::testing::WithParamInterface<FlagCase> {};
 

@@ -73,9 +73,7 @@ TEST_F(TableFile, LoadTakesAtMost8784Rows) {
   const RunOutcome outcome = run();
 
   std::vector<std::string> console = opening_lines();
-  append(console, {" Found end of existing table_2024.txt" + blanks(26),
-                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
-                   " # hours found =        8784", " ", " flows today:"});
+  append(console, loaded_table_lines(8784));
   EXPECT_TRUE(outcome.console.starts_with(console_text(console))) << outcome.console.substr(0, 1000);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
@@ -99,10 +97,8 @@ TEST_F(TableFile, UnreadableValueIsKeptAsMissingAndTheLoadGoesOn) {
   std::vector<std::string> console = opening_lines();
   append(console, {" Unreadable value kept as missing at line            4",
                    " Unreadable value kept as missing at line            6",
-                   " Unreadable value kept as missing at line           10",
-                   " Found end of existing table_2024.txt" + blanks(26),
-                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
-                   " # hours found =        8784", " ", " flows today:"});
+                   " Unreadable value kept as missing at line           10"});
+  append(console, loaded_table_lines(8784));
   EXPECT_TRUE(outcome.console.starts_with(console_text(console) + " Input file: ")) << outcome.console.substr(0, 1500);
   EXPECT_EQ(outcome.errors, "");
   EXPECT_EQ(outcome.status, 0);
@@ -233,10 +229,8 @@ TEST_F(TableFile, LinkedTableIsRewrittenWhereItLies) {
 // The console of a run over an existing full table up to the matching lines.
 std::vector<std::string> console_through_matching() {
   std::vector<std::string> console = opening_lines();
-  append(console, {" Found end of existing table_2024.txt" + blanks(26),
-                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
-                   " # hours found =        8784", " ", " flows today:",
-                   " Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
+  append(console, loaded_table_lines(8784));
+  append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"RIV1"}));
   append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry",
                    "           1           1 RIV1  RIV1        "});

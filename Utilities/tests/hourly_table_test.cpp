@@ -1,4 +1,5 @@
-// The hours of the run year and the gap fill, through whole runs.
+// The hours of a year, the row and label of a date and hour, and, through
+// whole runs, the table of the run year and the gap fill.
 #include "Utilities/hourly_table.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Utilities/tests/run_fixture.h"
+#include "common/gregorian_calendar.h"
 
 namespace kestrune::test {
 namespace {
@@ -50,6 +52,48 @@ TEST(HourIndex, RowOfADateAndHour) {
   EXPECT_TRUE(far < 1 || far > 8784) << far;
 }
 
+struct YearHours {
+  std::int32_t year;
+  std::int32_t hours;
+};
+
+// Every fourth year is a leap year, except the centuries not divisible by 400.
+TEST(HoursInYear, FullGregorianRule) {
+  const YearHours cases[] = {{1900, 8760}, {2000, 8784}, {2024, 8784}, {2100, 8760}, {2023, 8760},
+                             {1600, 8784}, {0, 8784},    {-4, 8784},   {-100, 8760}, {-400, 8784}};
+  for (const YearHours& c : cases) EXPECT_EQ(hours_in_year(c.year), c.hours) << c.year;
+}
+
+// The same rule counted another way: the days between two New Year's Days
+// by the day-number formula.
+TEST(HoursInYear, AgreesWithTheDayNumbersOfConsecutiveNewYears) {
+  for (std::int32_t year = -4000; year <= 6000; ++year) {
+    ASSERT_EQ(hours_in_year(year), 24 * (JULIAN(year + 1, 1, 1) - JULIAN(year, 1, 1))) << year;
+  }
+}
+
+struct LabelCase {
+  std::int32_t year, month, day, hour;
+  const char* label;
+};
+
+// Each number zero-padded to its width; one that does not fit (five digits,
+// or a sign that leaves no room) is asterisks.  A provider record's date is
+// labelled as written, even when it counts on into the next month or day.
+TEST(TimestampLabel, DateAndHourAsWritten) {
+  const LabelCase cases[] = {
+      {2024, 1, 1, 1, "2024-01-01 01:00:00"},   {2024, 12, 31, 24, "2024-12-31 24:00:00"},
+      {2024, 2, 29, 0, "2024-02-29 00:00:00"},  {999, 3, 4, 5, "0999-03-04 05:00:00"},
+      {2024, 2, 0, 1, "2024-02-00 01:00:00"},   {2024, 1, 1, 99, "2024-01-01 99:00:00"},
+      {2024, 1, 1, 100, "2024-01-01 **:00:00"}, {12345, 1, 1, 1, "****-01-01 01:00:00"},
+      {-1, 1, 1, 1, "****-01-01 01:00:00"},     {2024, -1, 1, 1, "2024-**-01 01:00:00"},
+  };
+  for (const LabelCase& c : cases) {
+    EXPECT_EQ(timestamp_label(c.year, c.month, c.day, c.hour).view(), c.label)
+        << c.year << ' ' << c.month << ' ' << c.day << ' ' << c.hour;
+  }
+}
+
 struct YearCase {
   std::string today;
   std::string day1_line;
@@ -71,8 +115,7 @@ TEST_P(RunYear, CreatesOneRowPerHour) {
   const RunOutcome outcome = run(std::string("2024"), c.today);
 
   EXPECT_EQ(outcome.status, 0);
-  const std::string hours_line = " # hours found =" + right(std::to_string(c.hours), 12) + "\n";
-  EXPECT_NE(outcome.console.find(c.day1_line + "\n" + hours_line + " \n flows today:\n Input file: "),
+  EXPECT_NE(outcome.console.find(c.day1_line + "\n" + console_text(hours_found_lines(c.hours)) + " Input file: "),
             std::string::npos)
       << outcome.console;
   std::vector<std::string> table = placeholder_table(c.hours);
@@ -88,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                       YearCase{"21000301", " Gregrian day 1 =      2488070", 8760, "2101-01-01"},
                       YearCase{"20000301", " Gregrian day 1 =      2451545", 8784, "2001-01-01"}));
 
+// The console lines of a table filled up to the end of the year.
+const std::string gap_lines = " missing hours in the file!\n add blank lines\n run this program twice!!!!\n";
+
 TEST_F(HourlyRows, TableOfACommonYearLoadedInALeapYearIsFilledToTheEndOfTheYear) {
   write_configuration();
   write("provider_hourly.txt", "RIV1\n");
@@ -99,11 +145,7 @@ TEST_F(HourlyRows, TableOfACommonYearLoadedInALeapYearIsFilledToTheEndOfTheYear)
   const RunOutcome outcome = run();
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.console.find(" Found end of existing table_2024.txt" + blanks(26) +
-                                 "\n Got to line         8760 " + std::string(19, '\0') +
-                                 "\n Set file length to         8760  hours\n # hours found =        8760\n \n"
-                                 " flows today:\n missing hours in the file!\n add blank lines\n"
-                                 " run this program twice!!!!\n Input file: "),
+  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(8760)) + gap_lines + " Input file: "),
             std::string::npos)
       << outcome.console;
   std::vector<std::string> table = placeholder_table(8784);
@@ -120,10 +162,7 @@ TEST_F(HourlyRows, HeaderOnlyTableIsFilledWithPlaceholderRows) {
   const RunOutcome outcome = run(std::string("2024"), "20230301");
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.console.find("\n Got to line            0 " + std::string(19, '\0') +
-                                 "\n Set file length to            0  hours\n # hours found =           0\n \n"
-                                 " flows today:\n missing hours in the file!\n add blank lines\n"
-                                 " run this program twice!!!!\n Input file: "),
+  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(0)) + gap_lines + " Input file: "),
             std::string::npos)
       << outcome.console;
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(placeholder_table(8760))));
@@ -140,8 +179,7 @@ TEST_F(HourlyRows, TableLongerThanACommonYearKeepsAllItsRows) {
   const RunOutcome outcome = run(std::string("2024"), "20230301");
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.console.find("\n Set file length to         8784  hours\n # hours found =        8784\n \n"
-                                 " flows today:\n Input file: "),
+  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(8784)) + " Input file: "),
             std::string::npos)
       << outcome.console;
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));

@@ -1,9 +1,15 @@
 // Matching configured locations to provider columns by exact name, and the
-// rule that only values greater than zero replace a table value.
+// rule that only values greater than zero replace a table value: the rule
+// alone, then through a whole run.
 #include "Utilities/location_matching.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +17,68 @@
 
 namespace kestrune::test {
 namespace {
+
+struct MergeCase {
+  const char* what;
+  float provider;      // the value in the location's column
+  std::int32_t column;  // JENTRY of the location
+  float merged;        // the flow after the merge; the flow before is 7
+};
+
+// Only a value greater than zero, from a column the location matched,
+// replaces the flow.
+TEST(MergeRow, OnlyValuesGreaterThanZeroReplaceAFlow) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float tiny = std::numeric_limits<float>::denorm_min();
+  const MergeCase cases[] = {
+      {"a positive value", 12.5F, 2, 12.5F},
+      {"zero", 0.0F, 2, 7.0F},
+      {"negative zero", -0.0F, 2, 7.0F},
+      {"a negative value", -4.0F, 2, 7.0F},
+      {"the missing-value marker", -999.0F, 2, 7.0F},
+      {"not a number", nan, 2, 7.0F},
+      {"minus infinity", -inf, 2, 7.0F},
+      {"plus infinity", inf, 2, inf},
+      {"the smallest positive value", tiny, 2, tiny},
+      {"the first column", 3.0F, 1, 3.0F},
+      {"the last column", 5.0F, 3, 5.0F},
+      {"a location without a column", 12.5F, 0, 7.0F},
+  };
+  for (const MergeCase& c : cases) {
+    // The value under test sits in the location's column (in every column
+    // for a location without one); the other columns hold values that would
+    // be taken, so a wrong column shows.
+    float provider[] = {101.0F, 102.0F, 103.0F};
+    for (std::int32_t j = 1; j <= 3; ++j) {
+      if (c.column == 0 || c.column == j) provider[j - 1] = c.provider;
+    }
+    float flows[] = {7.0F};
+    const std::int32_t jentry[] = {c.column};
+    merge_row(flows, provider, jentry);
+    EXPECT_EQ(flows[0], c.merged) << c.what;
+  }
+}
+
+// Each location takes its own column; several may share one, and a location
+// without one keeps its flow even where every column has a value.
+TEST(MergeRow, EachLocationTakesItsOwnColumn) {
+  const float provider[] = {1.0F, 2.0F, 3.0F, -5.0F};
+  float flows[] = {-999.0F, 10.0F, 20.0F, 30.0F, 40.0F};
+  const std::int32_t jentry[] = {3, 1, 0, 3, 4};
+  merge_row(flows, provider, jentry);
+  const float expected[] = {3.0F, 1.0F, 20.0F, 3.0F, 40.0F};
+  for (std::size_t i = 0; i < std::size(flows); ++i) EXPECT_EQ(flows[i], expected[i]) << "location " << i + 1;
+}
+
+// A provider file without columns leaves every flow as it was.
+TEST(MergeRow, NoProviderColumns) {
+  float flows[] = {1.5F, -999.0F};
+  const std::int32_t jentry[] = {0, 0};
+  merge_row(flows, std::span<const float>(), jentry);
+  EXPECT_EQ(flows[0], 1.5F);
+  EXPECT_EQ(flows[1], -999.0F);
+}
 
 using LocationMatching = RunFixture;
 

@@ -195,8 +195,8 @@ TEST_P(ProviderWithoutColumns, RunsOnWithABlankLastEntry) {
   const RunOutcome outcome = run();
 
   std::vector<std::string> console = opening_lines();
-  append(console, {" # hours found =        8784", " ", " flows today:",
-                   " Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
+  append(console, hours_found_lines(8784));
+  append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, std::vector<std::string>(11, blanks(108)));
   append(console, {" Count the # of columns", " found            0  data columns", " last entry = " + blanks(12),
                    " Looking for matching locations", "     QVlocation   entry# gname entry"});

@@ -130,6 +130,24 @@ inline std::vector<std::string> opening_lines() {
           " Gregrian day 1 =      2460311"};
 }
 
+// The console lines that end the table step: the count of hours, a blank
+// line and the heading of the provider part.
+inline std::vector<std::string> hours_found_lines(std::size_t hours) {
+  return {" # hours found =" + right(std::to_string(hours), 12), " ", " flows today:"};
+}
+
+// The console lines of the table step when table_2024.txt exists with `rows`
+// data rows: the load summary (the label shown after the line count is the
+// one past the last row, never named yet), then the lines above.
+inline std::vector<std::string> loaded_table_lines(std::size_t rows) {
+  const std::string count = right(std::to_string(rows), 12);
+  std::vector<std::string> lines = {" Found end of existing table_2024.txt" + blanks(26),
+                                    " Got to line " + count + " " + std::string(19, '\0'),
+                                    " Set file length to " + count + "  hours"};
+  append(lines, hours_found_lines(rows));
+  return lines;
+}
+
 // The console lines of the provider header: eleven lines of nine 12-character
 // entries, the count lines, the column count and the last entry.
 inline std::vector<std::string> header_lines(const std::vector<std::string>& tokens) {

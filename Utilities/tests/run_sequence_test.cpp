@@ -38,8 +38,8 @@ TEST_F(RunSequence, CreatesTheTableThenLoadsAndMergesIntoItOnTheNextRun) {
   const RunOutcome first = run();
 
   std::vector<std::string> console = opening_lines();
-  append(console, {" # hours found =        8784", " ", " flows today:",
-                   " Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
+  append(console, hours_found_lines(8784));
+  append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"RIV1", "OTHR", "CRK3"}));
   append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry",
                    "           1           1 RIV1  RIV1        ", "           3           3 CRK3  CRK3        "});
@@ -69,10 +69,8 @@ TEST_F(RunSequence, CreatesTheTableThenLoadsAndMergesIntoItOnTheNextRun) {
   const RunOutcome second = run();
 
   console = opening_lines();
-  append(console, {" Found end of existing table_2024.txt" + blanks(26),
-                   " Got to line         8784 " + std::string(19, '\0'), " Set file length to         8784  hours",
-                   " # hours found =        8784", " ", " flows today:",
-                   " Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
+  append(console, loaded_table_lines(8784));
+  append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"CRK3", "RIV1", "LAK2", "RIV1"}));
   append(console, {"          59", " Looking for matching locations", "     QVlocation   entry# gname entry",
                    "           1           2 RIV1  RIV1        ", "           1           4 RIV1  RIV1        ",
@@ -127,10 +125,8 @@ TEST_F(RunSequence, MissingProviderFileStopsWith99999AndLeavesTheTable) {
   const RunOutcome outcome = run();
 
   std::vector<std::string> console = opening_lines();
-  append(console, {" Found end of existing table_2024.txt" + blanks(26),
-                   " Got to line            2 " + std::string(19, '\0'),
-                   " Set file length to            2  hours", " # hours found =           2", " ", " flows today:",
-                   " missing hours in the file!", " add blank lines", " run this program twice!!!!",
+  append(console, loaded_table_lines(2));
+  append(console, {" missing hours in the file!", " add blank lines", " run this program twice!!!!",
                    " Input file: provider_hourly.txt" + blanks(41), "  input file #           0  not found"});
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
   EXPECT_EQ(outcome.errors, "99999\n");
@@ -157,8 +153,8 @@ TEST_F(RunSequence, ProviderFileThatCannotBeOpenedStopsWithoutMessage) {
   const RunOutcome outcome = run();
 
   std::vector<std::string> console = opening_lines();
-  append(console, {" # hours found =        8784", " ", " flows today:",
-                   " Input file: provider_hourly.txt" + blanks(41), " Problems opening ",
+  append(console, hours_found_lines(8784));
+  append(console, {" Input file: provider_hourly.txt" + blanks(41), " Problems opening ",
                    " provider_hourly.txt" + blanks(60), " " + blanks(49)});
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
   EXPECT_EQ(outcome.errors, "");
