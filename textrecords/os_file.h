@@ -62,7 +62,8 @@ bool close(Descriptor fd, Error& error);
 
 // An exclusive advisory lock on a directory, held from lock() until the
 // object goes (or release()).  Other processes that lock the same
-// directory wait; nothing is written to the directory.
+// directory wait; nothing is written to the directory.  On Windows the lock
+// belongs to the thread that took it and is let go on that thread.
 class DirectoryLock {
  public:
   DirectoryLock() = default;
@@ -90,7 +91,8 @@ class DirectoryLock {
   std::uint64_t inode_ = 0;
 };
 
-// The owner, group and permission bits of an existing file.
+// The owner, group and permission bits of an existing file (on Windows:
+// its hidden, system, archive and not-indexed attributes, in `mode`).
 struct FileAttributes {
   bool known = false;
   std::uint64_t owner = 0;
@@ -99,15 +101,19 @@ struct FileAttributes {
 };
 FileAttributes attributes_of(const std::filesystem::path& path);
 
-// Creates a new, private (0600) file beside `target` under a name no file
-// has yet: `target` followed by ".kestrune-" and six random characters.
+// Creates a new file beside `target`, private (0600) on POSIX and with its
+// directory's access rights on Windows, under a name no file has yet:
+// `target` followed by ".kestrune-" and six random characters.
 // Nothing that already exists is opened or followed.
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error);
 // Gives an open file the permission bits of `from`, and its owner and group
-// where this process may (a file that did not exist: 0666 less the umask).
+// where this process may (a file that did not exist: 0666 less the umask);
+// on Windows the attributes of `from`.
 void take_attributes(Descriptor fd, const FileAttributes& from);
-// Renames `from` over `to` in one step.
+// Renames `from` over `to` in one step (on Windows through
+// MoveFileExW, returning once the rename is on disk).
 bool replace(const std::filesystem::path& from, const std::filesystem::path& to, Error& error);
+// Puts a rename in `directory` on disk; nothing to do on Windows.
 void sync_directory(const std::filesystem::path& directory);
 void remove_file(const std::filesystem::path& path) noexcept;
 
