@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Utilities/run_state.h"
 #include "Utilities/tests/run_fixture.h"
@@ -20,7 +20,7 @@ using RunPaths = RunFixture;
 TEST_F(RunPaths, NamesBecomePathsInTheWorkingDirectoryInTheSystemsSeparators) {
   struct Case {
     std::string_view name;
-    std::initializer_list<std::string_view> parts;
+    std::vector<std::string_view> parts;
   };
   const Case cases[] = {
       {"debug/missing QV data", {"debug", "missing QV data"}},
