@@ -9,6 +9,7 @@
 
 #include "Utilities/program_info.h"
 #include "Utilities/run_sequence.h"
+#include "textrecords/os_file.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ namespace {
 std::string local_date() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   char text[16];
   const std::size_t n = std::strftime(text, sizeof text, "%Y%m%d", &local);
   return std::string(text, n);
@@ -26,6 +31,8 @@ std::string local_date() {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // The run writes "\n"; the console gets the system's line end.
+  kestrune::os::use_console_line_ends();
   // --help and --version can never be keys: they answer and end here.
   if (const std::string_view text = kestrune::kestrune_information(argc > 1 ? argv[1] : ""); !text.empty()) {
     std::cout << text;

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "Utilities/summary_run.h"
+#include "textrecords/os_file.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // The summary writes "\n"; the console gets the system's line end.
+  kestrune::os::use_console_line_ends();
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);  // one thread: the shared result is safe here
   std::error_code ec;

@@ -30,7 +30,12 @@ void require(RunIo& io, IoStatus status, TextFile& file) {
 std::filesystem::path path_in_run(const RunIo& io, std::string_view name) {
   const std::string_view trimmed = trim_blanks(name);
   if (trimmed.empty()) return {};
-  return io.directory / std::filesystem::path(std::string(trimmed));
+  // In the system's own separators: names are written with "/" (the
+  // missing-data file's "debug/missing QV data"), which a Windows path that
+  // starts with \\?\ takes for part of a name.
+  std::filesystem::path path = io.directory / std::filesystem::path(std::string(trimmed));
+  path.make_preferred();
+  return path;
 }
 
 }  // namespace kestrune

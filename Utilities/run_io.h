@@ -71,7 +71,8 @@ void require(RunIo& io, IoStatus status, TextFile& file);
 // A file name of the configuration or of the system, inside the run's
 // working directory; leading and trailing blanks do not count.  A blank name
 // is no file's name: it gives an empty path, which names no file that
-// exists and none that can be created.
+// exists and none that can be created.  The path is in the system's own
+// separators ("debug\missing QV data" on Windows).
 std::filesystem::path path_in_run(const RunIo& io, std::string_view name);
 
 }  // namespace kestrune

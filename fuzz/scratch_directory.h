@@ -2,11 +2,10 @@
 // process under the system's temporary directory and removed at its end.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,9 +15,18 @@ namespace kestrune::fuzz {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    // A name of random letters, made only when no such directory is there.
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::string name = "kestrune-fuzz-";
+      for (int i = 0; i < 8; ++i) name += letters[pick(random)];
+      std::error_code ec;
+      if (std::filesystem::create_directory(parent / name, ec)) path_ = parent / name;
+    }
+    if (path_.empty()) std::abort();
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

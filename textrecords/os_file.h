@@ -1,8 +1,8 @@
 // The few calls this program makes to the operating system for its files:
 // opening regular files, reading and writing them, locking directories and
 // replacing a file through a temporary one.  Everything here lives in one
-// source file per system (os_file_posix.cpp), so that another system
-// provides the same small set of calls.
+// source file per system (os_file_posix.cpp, os_file_windows.cpp); the
+// build picks the one of the system it builds for.
 #pragma once
 
 #include <cstddef>
@@ -12,20 +12,28 @@
 
 namespace kestrune::os {
 
-// Why a call failed: the system's error number, or a file that is there but
-// is no regular file.  A default Error means no failure.
+// Why a call failed: the system's error number (errno; on Windows the
+// GetLastError code), or a file that is there but is no regular file.  A
+// default Error means no failure.
 struct Error {
   int number = 0;
   bool not_regular = false;
 
   explicit operator bool() const noexcept { return number != 0 || not_regular; }
-  // The reason as the system words it ("No space left on device").
+  // The reason as the system words it ("No space left on device").  On
+  // Windows the codes that have a POSIX counterpart are worded as on POSIX,
+  // so a failure reads the same on every system.
   std::string reason() const;
   bool file_missing() const noexcept;
 };
 
-// An open file; -1 when there is none.
+// An open file: a file descriptor, or on Windows the value of a handle; -1
+// (INVALID_HANDLE_VALUE there) when there is none.
+#ifdef _WIN32
+using Descriptor = std::intptr_t;
+#else
 using Descriptor = int;
+#endif
 inline constexpr Descriptor no_descriptor = -1;
 
 enum class Access {
@@ -54,7 +62,8 @@ bool close(Descriptor fd, Error& error);
 
 // An exclusive advisory lock on a directory, held from lock() until the
 // object goes (or release()).  Other processes that lock the same
-// directory wait; nothing is written to the directory.
+// directory wait; nothing is written to the directory.  On Windows the lock
+// belongs to the thread that took it and is let go on that thread.
 class DirectoryLock {
  public:
   DirectoryLock() = default;
@@ -82,7 +91,8 @@ class DirectoryLock {
   std::uint64_t inode_ = 0;
 };
 
-// The owner, group and permission bits of an existing file.
+// The owner, group and permission bits of an existing file (on Windows:
+// its hidden, system, archive and not-indexed attributes, in `mode`).
 struct FileAttributes {
   bool known = false;
   std::uint64_t owner = 0;
@@ -91,21 +101,31 @@ struct FileAttributes {
 };
 FileAttributes attributes_of(const std::filesystem::path& path);
 
-// Creates a new, private (0600) file beside `target` under a name no file
-// has yet: `target` followed by ".kestrune-" and six random characters.
+// Creates a new file beside `target`, private (0600) on POSIX and with its
+// directory's access rights on Windows, under a name no file has yet:
+// `target` followed by ".kestrune-" and six random characters.
 // Nothing that already exists is opened or followed.
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error);
 // Gives an open file the permission bits of `from`, and its owner and group
-// where this process may (a file that did not exist: 0666 less the umask).
+// where this process may (a file that did not exist: 0666 less the umask);
+// on Windows the attributes of `from`.
 void take_attributes(Descriptor fd, const FileAttributes& from);
-// Renames `from` over `to` in one step.
+// Renames `from` over `to` in one step (on Windows through
+// MoveFileExW, returning once the rename is on disk).
 bool replace(const std::filesystem::path& from, const std::filesystem::path& to, Error& error);
+// Puts a rename in `directory` on disk; nothing to do on Windows.
 void sync_directory(const std::filesystem::path& directory);
 void remove_file(const std::filesystem::path& path) noexcept;
 
 // While a temporary file is being written, an interrupt, a termination or a
 // hang-up removes it before the process ends the way that signal ends it.
+// On Windows: Ctrl-C, Ctrl-Break and closing the console window.
 void remove_on_signal(const std::filesystem::path& path);
 void stop_removing_on_signal() noexcept;
+
+// Puts the standard output and error streams in the system's own line ends:
+// every "\n" the program writes reaches a POSIX console as it is and a
+// Windows one as CR LF (the C runtime's text mode).
+void use_console_line_ends() noexcept;
 
 }  // namespace kestrune::os

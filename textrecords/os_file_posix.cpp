@@ -300,4 +300,7 @@ void stop_removing_on_signal() noexcept {
   pending = 0;
 }
 
+// A POSIX console takes "\n" as the end of a line: the streams stay as they are.
+void use_console_line_ends() noexcept {}
+
 }  // namespace kestrune::os

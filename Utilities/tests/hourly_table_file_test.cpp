@@ -4,9 +4,11 @@
 #include "Utilities/hourly_table_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <set>
 #include <string>
@@ -168,6 +170,8 @@ TEST_F(TableFile, LocationAddedAtTheEndReadsAsMissing) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
+// Permission bits, symbolic links and file size limits are POSIX matters.
+#ifndef _WIN32
 // Permission bits as the octal number chmod takes.
 std::string octal(fs::perms p) {
   const auto bits = static_cast<unsigned>(p & fs::perms::mask);
@@ -226,6 +230,8 @@ TEST_F(TableFile, LinkedTableIsRewrittenWhereItLies) {
   EXPECT_EQ(std::distance(fs::directory_iterator(at("store")), fs::directory_iterator()), 1);
 }
 
+#endif
+
 // The console of a run over an existing full table up to the matching lines.
 std::vector<std::string> console_through_matching() {
   std::vector<std::string> console = opening_lines();
@@ -238,12 +244,20 @@ std::vector<std::string> console_through_matching() {
 }
 
 TEST_F(TableFile, ReadOnlyTableIsNotRewritten) {
+#ifndef _WIN32
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not keep root from writing";
+#endif
   write_configuration();
   write("provider_hourly.txt", "RIV1\n2024-01-01 02:00 4.5\n");
   const std::string old_table = file_text(placeholder_table(8784));
   write("table_2024.txt", old_table);
   fs::permissions(at("table_2024.txt"), fs::perms::owner_read | fs::perms::group_read);
+#ifdef _WIN32
+  if (std::ofstream(at("table_2024.txt"), std::ios::app)) {
+    fs::permissions(at("table_2024.txt"), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "read-only does not keep this process from writing (Wine run as root)";
+  }
+#endif
   const std::set<std::string> names_before = directory_names();
 
   const RunOutcome outcome = run();
@@ -257,8 +271,11 @@ TEST_F(TableFile, ReadOnlyTableIsNotRewritten) {
   std::set<std::string> names_after = names_before;
   names_after.insert("runReport.txt");
   EXPECT_EQ(directory_names(), names_after);
+  // Windows removes no read-only file, the scratch directory's included.
+  fs::permissions(at("table_2024.txt"), fs::perms::owner_write, fs::perm_options::add);
 }
 
+#ifndef _WIN32
 class FailingWrites : public RunFixture {
  protected:
   // Files may grow to a few kilobytes only while the run lasts: the writes
@@ -300,6 +317,7 @@ TEST_F(FailingWrites, FailedRewriteLeavesTheOldTableWhole) {
   EXPECT_EQ(directory_names(), names_after);  // no temporary left behind
   EXPECT_EQ(read("runReport.txt"), started);
 }
+#endif
 
 }  // namespace
 }  // namespace kestrune::test

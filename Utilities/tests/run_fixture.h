@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -211,13 +211,27 @@ struct RunOutcome {
   std::string errors;
 };
 
+// A new directory under `parent` named `prefix` and eight random letters;
+// empty when none could be made.
+inline fs::path new_directory(const fs::path& parent, std::string_view prefix) {
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name(prefix);
+    for (int i = 0; i < 8; ++i) name += letters[pick(random)];
+    std::error_code ec;
+    if (fs::create_directory(parent / name, ec)) return parent / name;
+  }
+  return {};
+}
+
 // A working directory with a debug subdirectory, removed after the test.
 class RunFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestrune-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = new_directory(fs::temp_directory_path(), "kestrune-run-");
+    ASSERT_FALSE(dir_.empty());
     fs::create_directory(dir_ / "debug");
   }
 

@@ -3,7 +3,9 @@
 // A run never waits on such a file, never replaces one, and ends the way it
 // ends for a file that cannot be opened.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <streambuf>
@@ -27,7 +29,11 @@ class SpecialFiles : public RunFixture, public ::testing::WithParamInterface<Spe
   // Makes the special file and returns the name a configuration gives it.
   std::string make(std::string_view name) {
     switch (GetParam().kind) {
+#ifndef _WIN32
       case Kind::Fifo: EXPECT_EQ(::mkfifo(at(name).c_str(), 0600), 0); return std::string(name);
+#else
+      case Kind::Fifo: break;
+#endif
       case Kind::Zero: return "/dev/zero";
       case Kind::Urandom: return "/dev/urandom";
       case Kind::Directory: fs::create_directory(at(name)); return std::string(name);
@@ -85,11 +91,18 @@ TEST_P(SpecialFiles, AsRunReportTheRunEndsWithError30) {
   EXPECT_EQ(outcome.status, 30);
 }
 
+// Windows has no FIFOs and no /dev; its devices (NUL) are refused by the
+// file layer (text_file_test.cpp).
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles, ::testing::Values(SpecialCase{"Directory", Kind::Directory}),
+                         [](const ::testing::TestParamInfo<SpecialCase>& p) { return std::string(p.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles,
                          ::testing::Values(SpecialCase{"Fifo", Kind::Fifo}, SpecialCase{"DevZero", Kind::Zero},
                                            SpecialCase{"DevUrandom", Kind::Urandom},
                                            SpecialCase{"Directory", Kind::Directory}),
                          [](const ::testing::TestParamInfo<SpecialCase>& p) { return std::string(p.param.name); });
+#endif
 
 using BlankNames = RunFixture;
 

@@ -89,12 +89,17 @@ TEST_F(StoredTableFile, AReadOnlyTableIsReadAndLeftAsItWas) {
   write("t.txt", text);
   fs::permissions(at("t.txt"), fs::perms::owner_read | fs::perms::group_read);
   const auto before = fs::last_write_time(at("t.txt"));
+  // Windows keeps only "read-only", which reads back as r-x for everyone.
+  const fs::perms permissions = fs::status(at("t.txt")).permissions();
+  ASSERT_EQ(permissions & fs::perms::owner_write, fs::perms::none);
   StoredTable t;
   ASSERT_EQ(read_stored_table(at("t.txt"), "t.txt", 3, t), IoStatus::Ok);
   EXPECT_EQ(t.rows, 30);
   EXPECT_EQ(read("t.txt"), text);
   EXPECT_EQ(fs::last_write_time(at("t.txt")), before);
-  EXPECT_EQ(fs::status(at("t.txt")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(fs::status(at("t.txt")).permissions(), permissions);
+  // Windows removes no read-only file, the scratch directory's included.
+  fs::permissions(at("t.txt"), fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace

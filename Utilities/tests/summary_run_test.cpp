@@ -86,10 +86,16 @@ TEST_F(Summary, TableWithoutDatedLabelsIsOfTheCurrentYear) {
 
 TEST_F(Summary, WritesTheHydrographAndTheTableCsv) {
   write_table();
-  const SummaryOutcome o = summary({"--svg=h.svg", "--table-csv", "sub/../t.csv", "2024"});
+#ifdef _WIN32
+  // Windows drops "sub/.." from a name before it looks for sub/.
+  const std::string unwritable = "sub/t.csv";
+#else
+  const std::string unwritable = "sub/../t.csv";
+#endif
+  const SummaryOutcome o = summary({"--svg=h.svg", "--table-csv", unwritable, "2024"});
   // sub/ does not exist: the export fails after the picture was written.
   EXPECT_EQ(o.status, summary_failure);
-  EXPECT_EQ(o.errors, "kestrune-summary: cannot open sub/../t.csv for writing\n");
+  EXPECT_EQ(o.errors, "kestrune-summary: cannot open " + unwritable + " for writing\n");
   EXPECT_NE(read("h.svg").find("data-location=\"CRK3\""), std::string::npos);
 
   ASSERT_EQ(summary({"--table-csv", "t.csv", "2024"}).status, 0);

@@ -190,9 +190,12 @@ TEST(ListWrite, ConsoleAndFileGetTheSameLines) {
     EXPECT_EQ(list_write(file, items), IoStatus::Ok);
     EXPECT_EQ(file.close(), IoStatus::Ok);
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(dir);
+  std::string written;
+  {
+    std::ifstream in(path, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove_all(dir);  // Windows removes no file that is still open
 
   const std::string line1 = " opened " + blanks(9) + "-42 " + name.substr(0, 59);
   const std::string line2 = " " + name.substr(59);

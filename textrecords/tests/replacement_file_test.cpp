@@ -1,8 +1,10 @@
 #include "textrecords/replacement_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -36,16 +38,21 @@ class ReplacementFileTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir_)) n.insert(e.path().filename().string());
     return n;
   }
+#ifndef _WIN32
   static unsigned mode_of(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0);
     return st.st_mode & 07777;
   }
+#endif
 
   fs::path dir_;
   fs::path target_;
 };
 
+// Permission bits, FIFOs, links and owners are POSIX matters; the Windows
+// side of the same rules is in os_file_windows_test.cpp.
+#ifndef _WIN32
 TEST_F(ReplacementFileTest, TheOldFileStaysWholeUntilTheCommitAndTakesTheNewContentThen) {
   put(target_, "old\r\n");
   ASSERT_EQ(::chmod(target_.c_str(), 0640), 0);
@@ -62,6 +69,8 @@ TEST_F(ReplacementFileTest, TheOldFileStaysWholeUntilTheCommitAndTakesTheNewCont
   EXPECT_EQ(names(), std::set<std::string>{"table.txt"});
 }
 
+#endif
+
 TEST_F(ReplacementFileTest, WithoutACommitTheTemporaryFileGoesAndTheOldFileStays) {
   put(target_, "old\r\n");
   {
@@ -74,6 +83,7 @@ TEST_F(ReplacementFileTest, WithoutACommitTheTemporaryFileGoesAndTheOldFileStays
   EXPECT_EQ(names(), std::set<std::string>{"table.txt"});
 }
 
+#ifndef _WIN32
 TEST_F(ReplacementFileTest, ANewFileGetsTheUsualPermissions) {
   const mode_t mask = ::umask(022);
   ReplacementFile file;
@@ -135,12 +145,15 @@ TEST_F(ReplacementFileTest, OnlyARegularFileIsReplaced) {
   EXPECT_EQ(names(), std::set<std::string>{"table.txt"});
 }
 
+#endif
+
 TEST_F(ReplacementFileTest, ADirectoryThatTakesNoNewFileIsAnOpenFailure) {
   ReplacementFile file;
   EXPECT_EQ(file.create(dir_ / "no_such_dir" / "table.txt", "table.txt"), IoStatus::OpenFailure);
   EXPECT_EQ(file.reason(), "No such file or directory");
 }
 
+#ifndef _WIN32
 TEST_F(ReplacementFileTest, RootKeepsTheOwnerAndGroupOfTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
   put(target_, "old\r\n");
@@ -153,6 +166,7 @@ TEST_F(ReplacementFileTest, RootKeepsTheOwnerAndGroupOfTheOldFile) {
   EXPECT_EQ(st.st_uid, 65534U);
   EXPECT_EQ(st.st_gid, 65534U);
 }
+#endif
 
 }  // namespace
 }  // namespace kestrune

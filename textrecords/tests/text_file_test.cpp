@@ -1,9 +1,11 @@
 #include "textrecords/text_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -189,12 +191,30 @@ TEST_F(TextFileTest, AFailingReadIsAReadErrorNotTheEndOfTheFile) {
   EXPECT_EQ(f.next_record(r), IoStatus::ReadError);
 }
 
+struct SpecialCase { fs::path path; OpenMode mode; std::string_view reason; };
+
+#ifdef _WIN32
+TEST_F(TextFileTest, OnlyRegularFilesOpen) {
+  // NUL is the null device in every directory.
+  const SpecialCase cases[] = {
+      {dir_ / "NUL", OpenMode::ReadExisting, "not a regular file"},
+      {dir_ / "NUL", OpenMode::ReadWrite, "not a regular file"},
+      {dir_, OpenMode::ReadExisting, "Is a directory"},
+      {dir_, OpenMode::ReadWrite, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    TextFile f;
+    EXPECT_EQ(f.open(c.path, c.mode), IoStatus::OpenFailure) << c.path;
+    EXPECT_EQ(f.reason(), c.reason) << c.path;
+  }
+  EXPECT_TRUE(fs::is_directory(dir_)) << "left as it was";
+}
+#else
 TEST_F(TextFileTest, OnlyRegularFilesOpenAndNoneMakesTheOpenWait) {
   // A FIFO with no writer would block an ordinary open for ever.
   const fs::path fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct Case { fs::path path; OpenMode mode; std::string_view reason; };
-  const Case cases[] = {
+  const SpecialCase cases[] = {
       {fifo, OpenMode::ReadExisting, "not a regular file"},
       {fifo, OpenMode::ReadWrite, "not a regular file"},
       {"/dev/zero", OpenMode::ReadExisting, "not a regular file"},
@@ -209,6 +229,8 @@ TEST_F(TextFileTest, OnlyRegularFilesOpenAndNoneMakesTheOpenWait) {
   }
   EXPECT_TRUE(fs::is_fifo(fifo)) << "left as it was";
 }
+
+// Only POSIX can cap the size of a file for a test.
 
 TEST_F(TextFileTest, AFailedWriteGivesAWriteErrorAndTheSystemsReason) {
   // Files may not grow past 10 bytes while the write lasts.
@@ -231,6 +253,7 @@ TEST_F(TextFileTest, AFailedWriteGivesAWriteErrorAndTheSystemsReason) {
   EXPECT_EQ(closed, IoStatus::WriteError);
   EXPECT_EQ(f.reason(), "File too large");
 }
+#endif
 
 }  // namespace
 }  // namespace kestrune
