@@ -122,6 +122,12 @@ void remove_file(const std::filesystem::path& path) noexcept;
 // On Windows: Ctrl-C, Ctrl-Break and closing the console window.
 void remove_on_signal(const std::filesystem::path& path);
 void stop_removing_on_signal() noexcept;
+// create_temporary_beside followed by remove_on_signal, with no moment
+// between the two when a signal could end the process and leave the new
+// file behind: a signal that arrives meanwhile waits until the file is
+// guarded, then removes it.
+Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
+                                           Error& error);
 
 // Puts the standard output and error streams in the system's own line ends:
 // every "\n" the program writes reaches a POSIX console as it is and a

@@ -292,6 +292,22 @@ void remove_on_signal(const std::filesystem::path& path) {
   }
 }
 
+Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
+                                           Error& error) {
+  // The guarded signals are held back from the creation until the handler
+  // knows the name; one that came meanwhile is delivered when they are let
+  // through again, and removes the file.
+  sigset_t held;
+  sigset_t previous;
+  sigemptyset(&held);
+  for (const int s : guarded_signals) sigaddset(&held, s);
+  const bool blocked = ::pthread_sigmask(SIG_BLOCK, &held, &previous) == 0;
+  const Descriptor fd = create_temporary_beside(target, created, error);
+  if (fd != no_descriptor) remove_on_signal(created);
+  if (blocked) (void)::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return fd;
+}
+
 void stop_removing_on_signal() noexcept {
   for (std::size_t i = 0; i < guarded_signals.size(); ++i) {
     if (installed[i]) (void)::sigaction(guarded_signals[i], &previous_actions[i], nullptr);

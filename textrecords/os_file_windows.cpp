@@ -356,10 +356,15 @@ constexpr std::size_t longest_name = 32768;
 wchar_t pending_name[longest_name];
 std::atomic<bool> pending{false};
 std::atomic<bool> installed{false};
+// Held while a temporary file is created and its name recorded, so that a
+// console event in between waits for the name and then removes the file.
+SRWLOCK creating = SRWLOCK_INIT;
 
 BOOL WINAPI remove_and_end(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    ::AcquireSRWLockExclusive(&creating);
     if (pending.load()) (void)::DeleteFileW(pending_name);
+    ::ReleaseSRWLockExclusive(&creating);
   }
   // Not handled here: the next handler, in the end the system's, ends the
   // process the way that event ends it.
@@ -377,6 +382,18 @@ void remove_on_signal(const std::filesystem::path& path) {
   // A process started with Ctrl-C ignored never hears of it, so it stays
   // ignored.
   if (!installed.load()) installed.store(::SetConsoleCtrlHandler(remove_and_end, TRUE) != 0);
+}
+
+Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
+                                           Error& error) {
+  // The handler is in place before the file exists, and waits on the lock
+  // while the file is created and named.
+  if (!installed.load()) installed.store(::SetConsoleCtrlHandler(remove_and_end, TRUE) != 0);
+  ::AcquireSRWLockExclusive(&creating);
+  const Descriptor fd = create_temporary_beside(target, created, error);
+  if (fd != no_descriptor) remove_on_signal(created);
+  ::ReleaseSRWLockExclusive(&creating);
+  return fd;
 }
 
 void stop_removing_on_signal() noexcept {

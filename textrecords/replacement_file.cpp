@@ -31,12 +31,11 @@ IoStatus ReplacementFile::create(const std::filesystem::path& target, std::strin
       return IoStatus::OpenFailure;
     }
   }
-  const os::Descriptor fd = os::create_temporary_beside(target_, temporary_, error_);
+  const os::Descriptor fd = os::create_guarded_temporary_beside(target_, temporary_, error_);
   if (fd == os::no_descriptor) {
     reason_ = error_.reason();
     return IoStatus::OpenFailure;
   }
-  os::remove_on_signal(temporary_);
   file_.adopt(fd, display_name);
   return IoStatus::Ok;
 }

@@ -33,13 +33,13 @@ TEST_F(RunPaths, NamesBecomePathsInTheWorkingDirectoryInTheSystemsSeparators) {
   };
   std::ostringstream console;
   std::ostringstream errors;
-  const RunState run(RunEnvironment{dir_, std::string("2024"), "20240119", console, errors});
+  const RunIo io(dir_, console, errors);
   for (const auto& c : cases) {
     fs::path expected = dir_;
     for (const auto part : c.parts) expected /= fs::path(std::string(part));
-    EXPECT_EQ(path_in_run(run, c.name).native(), expected.native()) << c.name;
+    EXPECT_EQ(path_in_run(io, c.name).native(), expected.native()) << c.name;
   }
-  EXPECT_TRUE(path_in_run(run, "   ").empty());
+  EXPECT_TRUE(path_in_run(io, "   ").empty());
 }
 
 #ifdef _WIN32

@@ -4,6 +4,10 @@
 #include <unistd.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <random>
 #endif
 
 #include <filesystem>
@@ -154,6 +158,31 @@ TEST_F(ReplacementFileTest, ADirectoryThatTakesNoNewFileIsAnOpenFailure) {
 }
 
 #ifndef _WIN32
+// A termination at any moment of a run that creates and drops temporary
+// files, over and over, leaves none behind: there is no moment between the
+// creation of a temporary and its guard against the signal.
+TEST_F(ReplacementFileTest, ATerminationAtAnyMomentLeavesNoTemporaryFile) {
+  put(target_, "old\n");
+  std::mt19937 random(12345);
+  for (int round = 0; round < 200; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        ReplacementFile file;
+        (void)file.create(target_, "table.txt");
+      }
+    }
+    ::usleep(std::uniform_int_distribution<unsigned>(200, 3000)(random));
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "round " << round;
+    ASSERT_EQ(names(), (std::set<std::string>{"table.txt"})) << "round " << round;
+  }
+  EXPECT_EQ(get(target_), "old\n");
+}
+
 TEST_F(ReplacementFileTest, RootKeepsTheOwnerAndGroupOfTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
   put(target_, "old\r\n");
