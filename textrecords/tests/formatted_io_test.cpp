@@ -389,11 +389,11 @@ TEST(FormattedIo, MissingRunTimeCountIsAProgrammingError) {
   const OutItem items[] = {out(1.0F)};
   const RepeatCount other[] = {{"NLX", 1}};
   RecordCollector sink;
-  EXPECT_THROW(formatted_write(sink, Layout::parse("(<NL>F5.1)"), items, other), std::logic_error);
+  EXPECT_THROW((void)formatted_write(sink, Layout::parse("(<NL>F5.1)"), items, other), std::logic_error);
   MemoryRecords source({"  1.0"});
   float v = 0.0F;
   const InItem in_items[] = {in(v)};
-  EXPECT_THROW(formatted_read(source, Layout::parse("(<NL>F5.1)"), in_items), std::logic_error);
+  EXPECT_THROW((void)formatted_read(source, Layout::parse("(<NL>F5.1)"), in_items), std::logic_error);
 }
 
 // ---- a field that does not fit its item ---------------------------------
