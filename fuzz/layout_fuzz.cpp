@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t wanted = e.count_name.empty() ? e.repeat : std::int64_t{nl} + e.count_offset;
     if (wanted < 1) continue;
     const auto count = static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::int64_t{kMaxItems} - std::int64_t(used)));
-    switch (e.kind) {
-      case LayoutElement::Kind::Text: {
+    switch (row_of(e.kind).item) {  // items of the kind the field takes
+      case ItemKind::Text: {
         const std::size_t length = e.width == 0 ? 8 : std::min<std::size_t>(e.width, kMaxText);
         char* at = s.texts.data() + used * kMaxText;
         // A run of texts lies end to end, `length` characters apart.
@@ -81,15 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out_items.push_back({ItemKind::Text, count, length, at});
         break;
       }
-      case LayoutElement::Kind::Integer:
+      case ItemKind::Integer:
         in_items.push_back({ItemKind::Integer, count, 0, s.integers.data() + used});
         out_items.push_back({ItemKind::Integer, count, 0, s.integers.data() + used});
         break;
-      case LayoutElement::Kind::Real:
+      case ItemKind::Real:
         in_items.push_back({ItemKind::Real, count, 0, s.reals.data() + used});
         out_items.push_back({ItemKind::Real, count, 0, s.reals.data() + used});
-        break;
-      case LayoutElement::Kind::Literal:
         break;
     }
     used += count;

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "textrecords/characters.h"
 #include "textrecords/edit_input.h"
 #include "textrecords/edit_output.h"
-#include "textrecords/characters.h"
+#include "textrecords/field_kinds.h"
 #include "textrecords/short_decimal.h"
 
 namespace kestrune {
@@ -36,56 +37,31 @@ std::string_view rest_of(std::string_view record, std::size_t pos) noexcept {
   return pos < record.size() ? std::string_view(record.data() + pos, record.size() - pos) : std::string_view{};
 }
 
-// Converts one field at `pos` into the cursor's current item and moves `pos`
-// past what the field used.  A field whose kind does not fit the item (an I
-// field for a text item) is a ConversionError that leaves the item as it is.
+// Converts one data field at `pos` into the cursor's current item and moves
+// `pos` past what the field used.  A field whose row takes another kind of
+// item (an I field for a text item) is a ConversionError that leaves the item
+// as it is.
 IoStatus read_field(const LayoutElement& e, std::string_view record, std::size_t& pos,
                     const ItemCursor<InItem>& item) noexcept {
-  const std::string_view rest = rest_of(record, pos);
-  std::size_t consumed = 0;
-  IoStatus status = IoStatus::Ok;
-  switch (e.kind) {
-    case LayoutElement::Kind::Text:
-      if (item.kind() != ItemKind::Text) return IoStatus::ConversionError;
-      read_text_field(rest, e.width != 0 ? e.width : item.length(), item.text(), item.length(), consumed);
-      break;
-    case LayoutElement::Kind::Integer:
-      if (item.kind() != ItemKind::Integer) return IoStatus::ConversionError;
-      status = read_integer_field(rest, e.width, *item.integer(), consumed);
-      break;
-    case LayoutElement::Kind::Real:
-      if (item.kind() != ItemKind::Real) return IoStatus::ConversionError;
-      status = read_real_field(rest, e.width, e.digits, *item.real(), consumed);
-      break;
-    case LayoutElement::Kind::Literal:
-      break;
-  }
-  pos += consumed;
-  return status;
+  return with_field_kind(e.kind, [&](auto kind) noexcept {
+    constexpr const FieldKindRow& row = row_of(decltype(kind)::value);
+    if (item.kind() != row.item) return IoStatus::ConversionError;
+    std::size_t consumed = 0;
+    const IoStatus status = row.read(rest_of(record, pos), {e.width, e.digits}, item, consumed);
+    pos += consumed;
+    return status;
+  });
 }
 
-// Formats the cursor's current item into the record; false when the field's
-// kind does not fit the item.
+// Formats the cursor's current item as one data field of the record; false
+// when the field's row takes another kind of item.
 bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<OutItem>& item) {
-  switch (e.kind) {
-    case LayoutElement::Kind::Text: {
-      if (item.kind() != ItemKind::Text) return false;
-      const std::string_view text = item.text_value();
-      write_text_field(record, text, e.width != 0 ? e.width : text.size());
-      return true;
-    }
-    case LayoutElement::Kind::Integer:
-      if (item.kind() != ItemKind::Integer) return false;
-      write_integer_field(record, item.integer_value(), e.width, e.digits);
-      return true;
-    case LayoutElement::Kind::Real:
-      if (item.kind() != ItemKind::Real) return false;
-      write_real_field(record, item.real_value(), e.width, e.digits);
-      return true;
-    case LayoutElement::Kind::Literal:
-      break;
-  }
-  return false;
+  return with_field_kind(e.kind, [&](auto kind) {
+    constexpr const FieldKindRow& row = row_of(decltype(kind)::value);
+    if (item.kind() != row.item) return false;
+    row.write(record, {e.width, e.digits}, item);
+    return true;
+  });
 }
 
 // Writes k F fields of the same width side by side; each value takes the
@@ -173,7 +149,7 @@ IoStatus formatted_read(RecordSource& source, const Layout& layout, std::span<co
       }
       for (; n > 0; --n) {
         if (item.done()) return done();
-        if (lenient != nullptr && e.kind == LayoutElement::Kind::Real && item.kind() == ItemKind::Real) {
+        if (lenient != nullptr && e.kind == FieldKind::Real && item.kind() == ItemKind::Real) {
           float& value = *item.real();
           if (pos >= record.size()) {
             value = lenient->substitute;
@@ -219,7 +195,7 @@ IoStatus formatted_write(RecordSink& sink, const Layout& layout, std::span<const
       }
       while (n > 0) {
         if (item.done()) return done();
-        if (e.kind == LayoutElement::Kind::Real && item.kind() == ItemKind::Real && item.real_run() != nullptr) {
+        if (e.kind == FieldKind::Real && item.kind() == ItemKind::Real && item.real_run() != nullptr) {
           // A run of reals under one F element: the fields side by side.
           const std::size_t k = std::min(static_cast<std::size_t>(n), item.remaining_in_run());
           write_real_fields(record, item.real_run(), k, e.width, e.digits);

@@ -9,8 +9,9 @@
 namespace kestrune {
 
 // A read leaves 0, -1 at the end of the file, or a positive error number.
-// The other values are the numbers of failures of opens and writes.
-enum class IoStatus : std::int32_t {
+// The other values are the numbers of failures of opens and writes.  A
+// status returned is never dropped unseen: ignoring one takes a (void).
+enum class [[nodiscard]] IoStatus : std::int32_t {
   Ok = 0,
   EndOfFile = -1,
   EndOfFileDuringRead = 24,  // how EndOfFile is reported when nobody takes the status

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -108,7 +109,7 @@ class LayoutParser {
   LayoutElement literal() {
     const char quote = text_[at_++];
     LayoutElement e;
-    e.kind = LayoutElement::Kind::Literal;
+    e.kind = FieldKind::Literal;
     for (;;) {
       if (at_end()) fail("literal text without its closing quote");
       const char c = text_[at_++];
@@ -138,32 +139,40 @@ class LayoutParser {
     expect('>', "expected > closing the run-time count");
   }
 
+  // A letter of the table of field kinds, then its width and digits as the
+  // row's shape says.
   void data_field(LayoutElement& e) {
-    switch (upper(peek())) {
-      case 'A':
-        ++at_;
-        e.kind = LayoutElement::Kind::Text;
-        if (is_digit(peek())) e.width = width();
-        return;
-      case 'I':
-        ++at_;
-        e.kind = LayoutElement::Kind::Integer;
-        e.width = width();
-        if (take('.')) {
-          e.digits = number("expected the least number of digits after the period");
-          if (static_cast<std::uint32_t>(e.digits) > e.width) fail("more digits than the field is wide");
-        }
-        return;
-      case 'F':
-        ++at_;
-        e.kind = LayoutElement::Kind::Real;
-        e.width = width();
-        expect('.', "an F field gives its decimals: Fw.d");
-        e.digits = number("expected the number of decimals after the period");
-        return;
-      default:
-        fail("expected an A, I or F field");
+    const char letter = upper(peek());
+    for (std::size_t k = 0; k < std::size(field_kinds); ++k) {
+      const FieldKindRow& row = field_kinds[k];
+      if (row.letter != letter) continue;
+      ++at_;
+      e.kind = static_cast<FieldKind>(k);
+      switch (row.shape) {
+        case FieldShape::OptionalWidth:
+          if (is_digit(peek())) e.width = width();
+          return;
+        case FieldShape::WidthOptionalDigits:
+          e.width = width();
+          if (take('.')) {
+            e.digits = number("expected the least number of digits after the period");
+            if (static_cast<std::uint32_t>(e.digits) > e.width) fail("more digits than the field is wide");
+          }
+          return;
+        case FieldShape::WidthAndDecimals:
+          e.width = width();
+          if (!take('.')) fail(std::string(1, letter) + " field gives its decimals: " + letter + "w.d");
+          e.digits = number("expected the number of decimals after the period");
+          return;
+      }
     }
+    // "expected an A, I or F field"
+    std::string why = "expected an ";
+    for (std::size_t k = 0; k < std::size(field_kinds); ++k) {
+      if (k > 0) why += k + 1 == std::size(field_kinds) ? " or " : ", ";
+      why += field_kinds[k].letter;
+    }
+    fail(why + " field");
   }
 
   std::uint32_t width() {

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "textrecords/field_kinds.h"
+
 namespace kestrune {
 
 struct LayoutElement {
-  enum class Kind : std::uint8_t { Text, Integer, Real, Literal };
-  Kind kind = Kind::Literal;
+  FieldKind kind = FieldKind::Literal;  // the data field's row in field_kinds, or literal text
   std::uint32_t width = 0;   // w of Aw, Iw, Fw.d (for A, 0 means the item's own length)
   std::int32_t digits = -1;  // m of Iw.m, d of Fw.d; -1 when absent
   std::string literal;       // the text of a literal element
@@ -23,7 +24,7 @@ struct LayoutElement {
   std::string count_name;
   std::int32_t count_offset = 0;
 
-  bool is_data() const noexcept { return kind != Kind::Literal; }
+  bool is_data() const noexcept { return kind != FieldKind::Literal; }
 };
 
 // A run-time repeat count bound by name when a layout is used: {"NL", nl}.

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "textrecords/edit_input.h"
 
@@ -33,17 +35,96 @@ std::string real_field(float value, std::size_t width, int decimals) {
   return record;
 }
 
-// Independent reference: the exact decimal of the value by the library's fixed
-// conversion (ties to even), a zero shown without sign, a point always shown.
+__extension__ typedef unsigned __int128 Uint128;
+
+// Independent reference, by exact integer arithmetic only: the float is
+// m x 2^e with a whole m below 2^24.  For e >= 0 the value is the whole number
+// m x 2^e (below 2^128) and its decimals are zeros; for e < 0, value x 10^d is
+// m x 10^d (below 2^88 for d <= 19) divided by 2^-e, the remainder deciding
+// the rounding, ties to even.  A zero shows no sign, a point is always shown.
 std::string reference_real_field(float value, std::size_t width, int decimals) {
-  char buffer[128];
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals).ptr;
-  std::string text(buffer, end);
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  if (decimals == 0) text += '.';
-  if (text.size() > width) return std::string(width, '*');
-  return std::string(width - text.size(), ' ') + text;
+  if (decimals < 0 || decimals > 19) throw std::invalid_argument("the reference knows up to 19 decimals");
+  const auto d = static_cast<std::size_t>(decimals);
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const std::uint32_t biased = (bits >> 23) & 0xffU;
+  const std::uint32_t m = biased == 0 ? bits & 0x7fffffU : (bits & 0x7fffffU) | 0x800000U;
+  const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  Uint128 number = 0;         // the digits written, before `zeros` more zeros
+  std::size_t zeros = 0;
+  if (e >= 0) {
+    number = Uint128{m} << e;
+    zeros = d;
+  } else {
+    Uint128 scaled = m;
+    for (std::size_t i = 0; i < d; ++i) scaled *= 10;
+    const int k = -e;
+    if (k < 127) {  // else m x 10^d < 2^88 is less than half of 2^k: rounds to 0
+      const Uint128 quotient = scaled >> k;
+      const Uint128 remainder = scaled - (quotient << k);
+      const Uint128 half = Uint128{1} << (k - 1);
+      number = quotient + ((remainder > half || (remainder == half && (quotient & 1U) != 0)) ? 1U : 0U);
+    }
+  }
+  // Counting stops once the field cannot hold the digits.
+  std::size_t digit_count = 0;
+  // 10^38 is the last power of ten below 2^128.
+  for (Uint128 power = 1; digit_count < 39 && power <= number && digit_count <= width; power *= 10) ++digit_count;
+  if (number == 0) zeros = 0;
+  const std::size_t shown = std::max(digit_count + zeros, d + 1);  // a digit before the point
+  const bool sign = negative && number != 0;
+  const std::size_t length = (sign ? 1 : 0) + shown + 1;
+  if (length > width) return std::string(width, '*');
+
+  // Right to left: zeros, the digits of the number, the leading zeros, with
+  // the point d places from the right.
+  std::string field(width, ' ');
+  std::size_t at = width;
+  std::size_t placed = 0;
+  const auto put = [&](char c) {
+    if (placed++ == d) field[--at] = '.';
+    field[--at] = c;
+  };
+  for (std::size_t i = 0; i < zeros; ++i) put('0');
+  if (digit_count <= 19) {
+    for (auto v = static_cast<std::uint64_t>(number); v != 0; v /= 10) put(static_cast<char>('0' + v % 10));
+  } else {
+    for (Uint128 v = number; v != 0; v /= 10) put(static_cast<char>('0' + static_cast<int>(v % 10)));
+  }
+  while (placed < shown) put('0');
+  if (sign) field[--at] = '-';
+  return field;
+}
+
+TEST(EditOutput, ExactReferenceWorkedExamples) {
+  // The reference itself, on values whose fields are known by hand.
+  struct Case {
+    float value;
+    std::size_t width;
+    int decimals;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {0.0625f, 8, 3, "   0.062"},  // tie, to even
+      {0.1875f, 8, 3, "   0.188"},  // tie, to even
+      {-0.0f, 6, 2, "  0.00"},
+      {-0.001f, 6, 2, "  0.00"},
+      {0.1f, 24, 19, "   0.1000000014901161194"},
+      {std::numeric_limits<float>::denorm_min(), 22, 19, " 0.0000000000000000000"},
+      {16777216.0f, 12, 0, "   16777216."},
+      {std::numeric_limits<float>::max(), 44, 2, "  340282346638528859811704183484516925440.00"},
+      {-std::numeric_limits<float>::max(), 41, 0, "-340282346638528859811704183484516925440."},
+      {-std::numeric_limits<float>::max(), 40, 0, "****************************************"},
+      {1.5f, 3, 1, "1.5"},
+      {-1.5f, 3, 1, "***"},
+      {1.0e20f, 26, 3, " 100000002004087734272.000"},  // twenty-one digits, past 64 bits
+      {-2.5f, 3, 0, "-2."},
+      {-3.5f, 3, 0, "-4."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(reference_real_field(c.value, c.width, c.decimals), c.expected)
+        << c.value << " F" << c.width << '.' << c.decimals;
+  }
 }
 
 TEST(EditOutput, TextFieldsAreRightJustifiedOrCut) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -389,11 +390,11 @@ TEST(FormattedIo, MissingRunTimeCountIsAProgrammingError) {
   const OutItem items[] = {out(1.0F)};
   const RepeatCount other[] = {{"NLX", 1}};
   RecordCollector sink;
-  EXPECT_THROW(formatted_write(sink, Layout::parse("(<NL>F5.1)"), items, other), std::logic_error);
+  EXPECT_THROW((void)formatted_write(sink, Layout::parse("(<NL>F5.1)"), items, other), std::logic_error);
   MemoryRecords source({"  1.0"});
   float v = 0.0F;
   const InItem in_items[] = {in(v)};
-  EXPECT_THROW(formatted_read(source, Layout::parse("(<NL>F5.1)"), in_items), std::logic_error);
+  EXPECT_THROW((void)formatted_read(source, Layout::parse("(<NL>F5.1)"), in_items), std::logic_error);
 }
 
 // ---- a field that does not fit its item ---------------------------------
@@ -412,6 +413,52 @@ TEST(FormattedIo, FieldOfTheWrongKindIsAConversionError) {
   EXPECT_EQ(formatted_write(sink, Layout::parse("(I4,I4,I4)"), out_items), IoStatus::ConversionError);
   ASSERT_EQ(sink.records.size(), 1U);
   EXPECT_EQ(sink.records[0] + ";", "  12;");
+}
+
+// Every field against every kind of item: the field of the item's own kind
+// reads and writes it; any other field ends the read and the write with
+// ConversionError, the item untouched and nothing written.
+TEST(FormattedIo, EachFieldTakesItsOwnKindOfItemOnly) {
+  struct Case {
+    std::string_view layout;
+    ItemKind item;
+    std::string_view record;       // read into the item
+    IoStatus status;               // of the read and of the write
+    std::string_view after_read;   // text|integer|real
+    std::string_view written;      // the record the write leaves
+  };
+  const Case cases[] = {
+      {"(A4)", ItemKind::Text, "ab12", IoStatus::Ok, "ab12|7|2.5", "ab12"},
+      {"(A4)", ItemKind::Integer, "  12", IoStatus::ConversionError, "xyzw|7|2.5", ""},
+      {"(A4)", ItemKind::Real, " 1.5", IoStatus::ConversionError, "xyzw|7|2.5", ""},
+      {"(I4)", ItemKind::Text, "ab12", IoStatus::ConversionError, "xyzw|7|2.5", ""},
+      {"(I4)", ItemKind::Integer, "  12", IoStatus::Ok, "xyzw|12|2.5", "  12"},
+      {"(I4)", ItemKind::Real, " 1.5", IoStatus::ConversionError, "xyzw|7|2.5", ""},
+      {"(F4.1)", ItemKind::Text, "ab12", IoStatus::ConversionError, "xyzw|7|2.5", ""},
+      {"(F4.1)", ItemKind::Integer, "  12", IoStatus::ConversionError, "xyzw|7|2.5", ""},
+      {"(F4.1)", ItemKind::Real, " 1.5", IoStatus::Ok, "xyzw|7|1.5", " 1.5"},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = Layout::parse(c.layout);
+    FixedText<4> text("xyzw");
+    std::int32_t integer = 7;
+    float real = 2.5F;
+    const InItem in_item = c.item == ItemKind::Text ? in(text) : c.item == ItemKind::Integer ? in(integer) : in(real);
+    MemoryRecords source({std::string(c.record)});
+    EXPECT_EQ(formatted_read(source, layout, std::span(&in_item, 1)), c.status) << c.layout;
+    std::ostringstream state;
+    state << text.str() << '|' << integer << '|' << real;
+    EXPECT_EQ(state.str(), c.after_read) << c.layout;
+
+    const FixedText<4> shown("ab12");
+    const OutItem out_item = c.item == ItemKind::Text      ? out(shown)
+                             : c.item == ItemKind::Integer ? out(std::int32_t{12})
+                                                           : out(1.5F);
+    RecordCollector sink;
+    EXPECT_EQ(formatted_write(sink, layout, std::span(&out_item, 1)), c.status) << c.layout;
+    ASSERT_EQ(sink.records.size(), 1U) << c.layout;
+    EXPECT_EQ(sink.records[0], c.written) << c.layout;
+  }
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ std::string describe(const Layout& layout) {
       s += std::to_string(e.repeat);
     }
     switch (e.kind) {
-      case LayoutElement::Kind::Text: s += 'A' + std::to_string(e.width); break;
-      case LayoutElement::Kind::Integer: s += 'I' + std::to_string(e.width) + '.' + std::to_string(e.digits); break;
-      case LayoutElement::Kind::Real: s += 'F' + std::to_string(e.width) + '.' + std::to_string(e.digits); break;
-      case LayoutElement::Kind::Literal: s += '\'' + e.literal + '\''; break;
+      case FieldKind::Text: s += 'A' + std::to_string(e.width); break;
+      case FieldKind::Integer: s += 'I' + std::to_string(e.width) + '.' + std::to_string(e.digits); break;
+      case FieldKind::Real: s += 'F' + std::to_string(e.width) + '.' + std::to_string(e.digits); break;
+      case FieldKind::Literal: s += '\'' + e.literal + '\''; break;
     }
   }
   return s + ';';

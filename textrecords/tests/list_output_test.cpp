@@ -206,7 +206,7 @@ TEST(ListWrite, ConsoleAndFileGetTheSameLines) {
 TEST(ListWriteDeathTest, RealItemsAreNotWrittenInFreeFormat) {
   Lines sink;
   const std::array items{out("a"), out(1.5F), out(2)};
-  EXPECT_DEBUG_DEATH(list_write(sink, items), "real item");
+  EXPECT_DEBUG_DEATH((void)list_write(sink, items), "real item");
 #ifdef NDEBUG
   // Without the check the real is skipped.
   EXPECT_EQ(sink.text(), " a" + blanks(11) + "2;");
