@@ -2,10 +2,10 @@
 
 namespace kestrune::layouts {
 
-#define KESTRUNE_LAYOUT(function, notation)          \
-  const Layout& function() {                         \
+#define KESTRUNE_LAYOUT(function, notation)               \
+  const Layout& function() {                              \
     static const Layout parsed = Layout::parse(notation); \
-    return parsed;                                   \
+    return parsed;                                        \
   }
 
 KESTRUNE_LAYOUT(file_name_line, "(A12,A60)")

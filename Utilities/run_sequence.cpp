@@ -57,8 +57,8 @@ void run_steps(RunState& run) {
   set_up_table(io, run.table, run.date.YEAR, run.config.NL);
   load_or_create_table_file(io, run.locks, run.config, run.table);
   fill_gaps(io, run.table);
-  read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc}, run.missing_data,
-                     run.table, run.provider);
+  read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc}, run.missing_data, run.table,
+                     run.provider);
   match_locations(io, run.config.GNAME, run.provider, run.table.JENTRY);
   rewrite_table_file(io, run.config, run.table, run.provider);
   close_missing_data_file(io, run.missing_data);

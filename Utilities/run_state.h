@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,15 +23,15 @@ namespace kestrune {
 // What a run is started with.  main() fills it from the process; tests give
 // a fixed date, a temporary directory and string streams.
 struct RunEnvironment {
-  std::filesystem::path directory;     // the working directory; file names are relative to it
+  std::filesystem::path directory;      // the working directory; file names are relative to it
   std::optional<std::string> argument;  // the first command-line argument, if any
   std::string today;                    // the local date as yyyymmdd
   std::ostream& console;                // standard output
   std::ostream& errors;                 // standard error
 };
 
-inline constexpr std::int32_t max_rows = 8784;     // rows of the table, whatever the year
-inline constexpr std::int32_t max_entries = 99;    // provider columns taken from the header
+inline constexpr std::int32_t max_rows = 8784;   // rows of the table, whatever the year
+inline constexpr std::int32_t max_entries = 99;  // provider columns taken from the header
 inline constexpr float missing_value = -999.0F;  // the missing-value marker
 // Shown where a number is printed that no step sets (the provider file
 // number and the run time); a fixed value keeps the output repeatable.
@@ -72,12 +72,10 @@ struct HourlyTable {
 
   HourlyTable();
   std::span<float> row(std::int32_t k) noexcept {
-    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL),
-            static_cast<std::size_t>(NL)};
+    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL), static_cast<std::size_t>(NL)};
   }
   std::span<const float> row(std::int32_t k) const noexcept {
-    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL),
-            static_cast<std::size_t>(NL)};
+    return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL), static_cast<std::size_t>(NL)};
   }
   // The label of row k; label(NHOURS + 1) is the one past the last row.
   FixedText<19>& label(std::int32_t k) noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }

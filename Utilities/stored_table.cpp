@@ -9,8 +9,8 @@
 
 namespace kestrune {
 
-IoStatus read_stored_table(const std::filesystem::path& path, std::string_view display_name,
-                           std::int32_t locations, StoredTable& table) {
+IoStatus read_stored_table(const std::filesystem::path& path, std::string_view display_name, std::int32_t locations,
+                           StoredTable& table) {
   table = StoredTable{};
   table.locations = std::max(locations, 0);
   TextFile file;

@@ -15,10 +15,10 @@
 namespace kestrune {
 
 struct StoredTable {
-  std::int32_t locations = 0;                // NL: values per row
-  std::int32_t rows = 0;                     // data rows read
-  std::vector<FixedText<19>> labels;         // labels[k - 1] is the label of row k
-  std::vector<float> flow;                   // row k at (k - 1) * locations
+  std::int32_t locations = 0;                 // NL: values per row
+  std::int32_t rows = 0;                      // data rows read
+  std::vector<FixedText<19>> labels;          // labels[k - 1] is the label of row k
+  std::vector<float> flow;                    // row k at (k - 1) * locations
   std::vector<std::size_t> unreadable_lines;  // file lines with a value kept as missing
 
   std::span<const float> row(std::int32_t k) const noexcept {
@@ -26,8 +26,7 @@ struct StoredTable {
             static_cast<std::size_t>(locations)};
   }
   float value(std::int32_t k, std::int32_t i) const noexcept {
-    return flow[static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(locations) +
-                static_cast<std::size_t>(i)];
+    return flow[static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(locations) + static_cast<std::size_t>(i)];
   }
 };
 
@@ -38,7 +37,7 @@ struct StoredTable {
 // FileNotFound or OpenFailure for a file that cannot be opened, EndOfFile
 // when not even the header is there, or the status of a failed read.
 // `display_name` names the file in reports.
-IoStatus read_stored_table(const std::filesystem::path& path, std::string_view display_name,
-                           std::int32_t locations, StoredTable& table);
+IoStatus read_stored_table(const std::filesystem::path& path, std::string_view display_name, std::int32_t locations,
+                           StoredTable& table);
 
 }  // namespace kestrune

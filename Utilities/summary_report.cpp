@@ -50,12 +50,20 @@ std::vector<std::string> fields(std::int32_t year, std::string_view name, const 
           any ? decimals3(static_cast<double>(s.maximum)) : std::string()};
 }
 
-const std::vector<std::string> column_names = {"location", "values",     "missing", "longest gap", "gap from",
-                                               "gap to",   "first value", "last value", "min", "mean", "max"};
-const std::vector<std::string> csv_names = {"location",         "hours_with_value", "hours_missing",
-                                            "longest_gap_hours", "longest_gap_from", "longest_gap_to",
-                                            "first_value",       "last_value",       "min",
-                                            "mean",              "max"};
+const std::vector<std::string> column_names = {"location", "values", "missing",     "longest gap",
+                                               "gap from", "gap to", "first value", "last value",
+                                               "min",      "mean",   "max"};
+const std::vector<std::string> csv_names = {"location",
+                                            "hours_with_value",
+                                            "hours_missing",
+                                            "longest_gap_hours",
+                                            "longest_gap_from",
+                                            "longest_gap_to",
+                                            "first_value",
+                                            "last_value",
+                                            "min",
+                                            "mean",
+                                            "max"};
 
 }  // namespace
 

@@ -18,7 +18,7 @@ constexpr double plot_left = 80.0;
 constexpr double plot_right = 1180.0;
 constexpr double heading_height = 56.0;
 constexpr double panel_height = 170.0;
-constexpr double plot_top = 24.0;     // within a panel
+constexpr double plot_top = 24.0;  // within a panel
 constexpr double plot_height = 112.0;
 constexpr std::size_t chunk = 1 << 16;
 
@@ -41,10 +41,18 @@ void put(std::string& text, std::int32_t value) {
 void put_escaped(std::string& text, std::string_view raw) {
   for (const char c : raw) {
     switch (c) {
-      case '&': text += "&amp;"; break;
-      case '<': text += "&lt;"; break;
-      case '>': text += "&gt;"; break;
-      case '"': text += "&quot;"; break;
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
       default:
         // Control characters have no place in XML text.
         text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
@@ -98,20 +106,21 @@ class Picture {
     put(text_, page_width, 0);
     text_ += ' ';
     put(text_, height, 0);
-    text_ += "\">\n<style>\n"
-             "text{font-family:sans-serif;font-size:11px;fill:#333}\n"
-             ".title{font-size:15px;font-weight:bold}\n"
-             ".name{font-size:13px;font-weight:bold;fill:#000}\n"
-             ".frame{fill:none;stroke:#888;stroke-width:1}\n"
-             ".grid{stroke:#ddd;stroke-width:1}\n"
-             ".month-tick{stroke:#888;stroke-width:1}\n"
-             ".gap{fill:#f3b9b3;fill-opacity:0.7}\n"
-             "path.flow{fill:none;stroke:#1f5fa8;stroke-width:1;stroke-linejoin:round}\n"
-             "circle.flow{fill:#1f5fa8}\n"
-             ".tick{text-anchor:end}\n"
-             ".month,.axis{text-anchor:middle}\n"
-             "</style>\n"
-             "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    text_ +=
+        "\">\n<style>\n"
+        "text{font-family:sans-serif;font-size:11px;fill:#333}\n"
+        ".title{font-size:15px;font-weight:bold}\n"
+        ".name{font-size:13px;font-weight:bold;fill:#000}\n"
+        ".frame{fill:none;stroke:#888;stroke-width:1}\n"
+        ".grid{stroke:#ddd;stroke-width:1}\n"
+        ".month-tick{stroke:#888;stroke-width:1}\n"
+        ".gap{fill:#f3b9b3;fill-opacity:0.7}\n"
+        "path.flow{fill:none;stroke:#1f5fa8;stroke-width:1;stroke-linejoin:round}\n"
+        "circle.flow{fill:#1f5fa8}\n"
+        ".tick{text-anchor:end}\n"
+        ".month,.axis{text-anchor:middle}\n"
+        "</style>\n"
+        "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     text_ += R"(<text class="title" x="10" y="22">)";
     put_escaped(text_, table_name);
     text_ += ": hourly flows of ";
@@ -327,8 +336,7 @@ class Picture {
 }  // namespace
 
 bool write_hydrograph_svg(std::ostream& out, const StoredTable& table, std::span<const std::string_view> names,
-                          std::span<const LocationSummary> summaries, std::int32_t year,
-                          std::string_view table_name) {
+                          std::span<const LocationSummary> summaries, std::int32_t year, std::string_view table_name) {
   Picture picture(out, year, table.rows);
   picture.heading(table_name, static_cast<std::int32_t>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -22,7 +22,6 @@ namespace kestrune {
 // those of summarise_table for the same table.  Returns false when the
 // stream fails.
 bool write_hydrograph_svg(std::ostream& out, const StoredTable& table, std::span<const std::string_view> names,
-                          std::span<const LocationSummary> summaries, std::int32_t year,
-                          std::string_view table_name);
+                          std::span<const LocationSummary> summaries, std::int32_t year, std::string_view table_name);
 
 }  // namespace kestrune

@@ -36,7 +36,7 @@ bool label_hour(std::string_view label, RowHour& h) noexcept;
 
 struct TableYear {
   std::int32_t year = 0;
-  bool from_labels = false;                 // false: no label names a date, the current year is taken
+  bool from_labels = false;               // false: no label names a date, the current year is taken
   std::vector<std::int32_t> label_years;  // every year the labels point at, ascending
 };
 

@@ -152,7 +152,8 @@ void write_provider(const fs::path& dir, int first_year, long first_k, long last
   std::vector<std::string> header;
   for (int i = 1; i <= locations && i <= columns; ++i) header.push_back(name(i));
   for (int i = locations + 1; static_cast<int>(header.size()) < columns; ++i) header.push_back("X" + name(i).substr(1));
-  for (std::size_t i = header.size(); i > 1; --i) std::swap(header[i - 1], header[r.below(static_cast<std::uint32_t>(i))]);
+  for (std::size_t i = header.size(); i > 1; --i)
+    std::swap(header[i - 1], header[r.below(static_cast<std::uint32_t>(i))]);
 
   Out provider(dir / "provider.txt");
   std::string line;

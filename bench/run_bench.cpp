@@ -1,7 +1,6 @@
 // A whole run on a full-size year: 99 locations, an existing table of 8784
 // rows and a provider file with a record for every hour of the year.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,7 +27,8 @@ fs::path make_year(int locations) {
   fs::remove_all(dir);
   fs::create_directories(dir / "debug");
   std::ofstream cfg(dir / "2024_Kestrune.cfg", std::ios::binary);
-  cfg << "benchmark\r\nInput file  provider.txt\r\nTable file  table.txt\r\nLocations: " << locations << "\r\nNames:\r\n";
+  cfg << "benchmark\r\nInput file  provider.txt\r\nTable file  table.txt\r\nLocations: " << locations
+      << "\r\nNames:\r\n";
   for (int i = 1; i <= locations; ++i) cfg << location(i) << "\r\n";
   cfg.close();
   std::ofstream provider(dir / "provider.txt", std::ios::binary);
@@ -41,7 +41,8 @@ fs::path make_year(int locations) {
       char stamp[32];
       std::snprintf(stamp, sizeof stamp, "2024-%02d-%02d %02d:00", month > 12 ? 12 : month, dom, hour);
       provider << stamp;
-      for (int i = 1; i <= locations; ++i) provider << ' ' << (i * 37 + hour * 11 + day) % 5000 << '.' << i % 10 << "25";
+      for (int i = 1; i <= locations; ++i)
+        provider << ' ' << (i * 37 + hour * 11 + day) % 5000 << '.' << i % 10 << "25";
       provider << "\r\n";
     }
   }
@@ -57,8 +58,9 @@ void BM_WholeRun(benchmark::State& state) {
     console.str({});
     if (run_kestrune(env) != 0) state.SkipWithError("run failed");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(fs::file_size(dir / "provider.txt") + 2 * fs::file_size(dir / "table.txt")));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations()) *
+      static_cast<std::int64_t>(fs::file_size(dir / "provider.txt") + 2 * fs::file_size(dir / "table.txt")));
   fs::remove_all(dir);
 }
 BENCHMARK(BM_WholeRun)->Arg(3)->Arg(99)->Unit(benchmark::kMillisecond);

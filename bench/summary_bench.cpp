@@ -1,7 +1,6 @@
 // kestrune-summary on a full-size year: 99 locations, 8784 rows, a few gaps
 // in every column; the summary alone and with both exports.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -24,7 +23,8 @@ fs::path make_table(int locations) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream cfg(dir / "2024_Kestrune.cfg", std::ios::binary);
-  cfg << "benchmark\r\nInput file  provider.txt\r\nTable file  table.txt\r\nLocations: " << locations << "\r\nNames:\r\n";
+  cfg << "benchmark\r\nInput file  provider.txt\r\nTable file  table.txt\r\nLocations: " << locations
+      << "\r\nNames:\r\n";
   for (int i = 1; i <= locations; ++i) cfg << 'L' << (i < 10 ? "00" : i < 100 ? "0" : "") << i << "\r\n";
   cfg.close();
   std::ofstream table(dir / "table.txt", std::ios::binary);

@@ -23,8 +23,7 @@ std::int32_t JULIAN(std::int32_t year, std::int32_t month, std::int32_t day) noe
   return wrap(std::int64_t{day} - 32075 + t1 + t2 - t3);
 }
 
-void GREGORIAN(std::int32_t julian_day_number, std::int32_t& year, std::int32_t& month,
-               std::int32_t& day) noexcept {
+void GREGORIAN(std::int32_t julian_day_number, std::int32_t& year, std::int32_t& month, std::int32_t& day) noexcept {
   std::int32_t l = wrap(std::int64_t{julian_day_number} + 68569);
   const std::int32_t n = times(4, l) / 146097;
   l = wrap(std::int64_t{l} - wrap(std::int64_t{146097} * n + 3) / 4);

@@ -13,7 +13,6 @@ std::int32_t JULIAN(std::int32_t year, std::int32_t month, std::int32_t day) noe
 
 // The date of a Julian Day Number (exact for -32044 ... 536802342; wrapping
 // 32-bit arithmetic outside).
-void GREGORIAN(std::int32_t julian_day_number, std::int32_t& year, std::int32_t& month,
-               std::int32_t& day) noexcept;
+void GREGORIAN(std::int32_t julian_day_number, std::int32_t& year, std::int32_t& month, std::int32_t& day) noexcept;
 
 }  // namespace kestrune

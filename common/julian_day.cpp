@@ -6,8 +6,7 @@ namespace kestrune {
 
 MonthOutOfRange::MonthOutOfRange(std::int32_t month, std::int32_t bound)
     : std::out_of_range("index " + std::to_string(month) + " of JU_MON is " +
-                        (bound < 2 ? "below its lower bound " : "above its upper bound ") +
-                        std::to_string(bound)),
+                        (bound < 2 ? "below its lower bound " : "above its upper bound ") + std::to_string(bound)),
       month_(month),
       bound_(bound) {}
 

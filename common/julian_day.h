@@ -9,9 +9,8 @@ namespace kestrune {
 
 // The day of a 365-day year on which month m starts; months 13 to 24 repeat
 // months 1 to 12.
-inline constexpr std::array<std::int32_t, 24> JU_MON = {1,   32,  60,  91,  121, 152, 182, 213,
-                                                        244, 274, 305, 335, 1,   32,  60,  91,
-                                                        121, 152, 182, 213, 244, 274, 305, 335};
+inline constexpr std::array<std::int32_t, 24> JU_MON = {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335,
+                                                        1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
 // Thrown for a month outside 1 ... 24; what() names JU_MON, the month and the
 // bound it broke.

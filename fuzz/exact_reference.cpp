@@ -13,9 +13,7 @@ namespace {
 
 bool digit(char c) noexcept { return c >= '0' && c <= '9'; }
 bool sign(char c) noexcept { return c == '+' || c == '-'; }
-bool exponent_letter(char c) noexcept {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-}
+bool exponent_letter(char c) noexcept { return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q'; }
 
 // An unsigned integer of any size, 32 bits a limb, least significant first,
 // without leading zero limbs.

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!e.is_data() || used == kMaxItems) continue;
     const std::int64_t wanted = e.count_name.empty() ? e.repeat : std::int64_t{nl} + e.count_offset;
     if (wanted < 1) continue;
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::int64_t{kMaxItems} - std::int64_t(used)));
+    const auto count =
+        static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::int64_t{kMaxItems} - std::int64_t(used)));
     switch (row_of(e.kind).item) {  // items of the kind the field takes
       case ItemKind::Text: {
         const std::size_t length = e.width == 0 ? 8 : std::min<std::size_t>(e.width, kMaxText);

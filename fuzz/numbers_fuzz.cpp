@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t consumed = 0;
     const IoStatus field_status = read_real_field(token, token.size(), 3, field, consumed);
     // An F field has no overflow error of its own: only the value is compared.
-    if (!want.overflow && (field_status != IoStatus::Ok || std::bit_cast<std::uint32_t>(field) != std::bit_cast<std::uint32_t>(want.value))) {
+    if (!want.overflow && (field_status != IoStatus::Ok ||
+                           std::bit_cast<std::uint32_t>(field) != std::bit_cast<std::uint32_t>(want.value))) {
       mismatch("F field", token, bits_of(field) + " status " + std::to_string(static_cast<int>(field_status)),
                bits_of(want.value));
     }

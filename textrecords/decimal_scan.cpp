@@ -19,9 +19,7 @@ constexpr std::int64_t kExponentClamp = 100'000;
 template <bool BlanksIgnored>
 class Cursor {
  public:
-  Cursor(std::string_view text, bool separators_end) noexcept : text_(text), separators_end_(separators_end) {
-    skip();
-  }
+  Cursor(std::string_view text, bool separators_end) noexcept : text_(text), separators_end_(separators_end) { skip(); }
   bool done() const noexcept { return pos_ == text_.size() || (separators_end_ && charclass::ends_value(text_[pos_])); }
   char peek() const noexcept { return text_[pos_]; }
   void next() noexcept {

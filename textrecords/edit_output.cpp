@@ -45,8 +45,7 @@ void right_justified(std::string& record, std::string_view text, std::size_t wid
   record.append(text);
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,      10000,
-                                          100000,    1000000,    10000000,    100000000, 1000000000};
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr int kFastDecimals = 9;  // 10^9 < 2^30
 
 constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -208,16 +207,26 @@ bool quick_field(char* field, float value, std::size_t width) noexcept {
 
 bool write_real_field_quick(char* field, float value, std::size_t width, int decimals) noexcept {
   switch (decimals) {
-    case 0: return quick_field<0>(field, value, width);
-    case 1: return quick_field<1>(field, value, width);
-    case 2: return quick_field<2>(field, value, width);
-    case 3: return quick_field<3>(field, value, width);
-    case 4: return quick_field<4>(field, value, width);
-    case 5: return quick_field<5>(field, value, width);
-    case 6: return quick_field<6>(field, value, width);
-    case 7: return quick_field<7>(field, value, width);
-    case 8: return quick_field<8>(field, value, width);
-    default: return false;
+    case 0:
+      return quick_field<0>(field, value, width);
+    case 1:
+      return quick_field<1>(field, value, width);
+    case 2:
+      return quick_field<2>(field, value, width);
+    case 3:
+      return quick_field<3>(field, value, width);
+    case 4:
+      return quick_field<4>(field, value, width);
+    case 5:
+      return quick_field<5>(field, value, width);
+    case 6:
+      return quick_field<6>(field, value, width);
+    case 7:
+      return quick_field<7>(field, value, width);
+    case 8:
+      return quick_field<8>(field, value, width);
+    default:
+      return false;
   }
 }
 
@@ -232,8 +241,7 @@ void write_text_field(std::string& record, std::string_view text, std::size_t wi
 
 void write_integer_field(std::string& record, std::int32_t value, std::size_t width, int min_digits) {
   const bool negative = value < 0;
-  const std::uint32_t magnitude =
-      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   char buffer[16];
   char* const end = buffer + sizeof buffer;
   char* const start = digits_before(end, magnitude);

@@ -29,9 +29,7 @@ constexpr std::string_view trim_blanks(std::string_view s) noexcept {
   return first == std::string_view::npos ? std::string_view{} : trim_trailing(s.substr(first));
 }
 
-constexpr bool is_blank(std::string_view s) noexcept {
-  return s.find_first_not_of(' ') == std::string_view::npos;
-}
+constexpr bool is_blank(std::string_view s) noexcept { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // Characters first..last (1-based, inclusive) of a text, the way the record
 // descriptions count columns.  Out-of-range parts are cut off.
@@ -73,9 +71,7 @@ class FixedText {
   static constexpr std::size_t size() noexcept { return N; }
 
   // Comparison follows the blank-padding rule, against texts of any length.
-  friend constexpr bool operator==(const FixedText& a, std::string_view b) noexcept {
-    return text_equal(a.view(), b);
-  }
+  friend constexpr bool operator==(const FixedText& a, std::string_view b) noexcept { return text_equal(a.view(), b); }
   template <std::size_t M>
   friend constexpr bool operator==(const FixedText& a, const FixedText<M>& b) noexcept {
     return text_equal(a.view(), b.view());

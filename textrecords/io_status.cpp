@@ -6,17 +6,27 @@ namespace kestrune {
 
 std::string_view message(IoStatus s) noexcept {
   switch (s) {
-    case IoStatus::Ok: return "no error";
+    case IoStatus::Ok:
+      return "no error";
     case IoStatus::EndOfFile:
-    case IoStatus::EndOfFileDuringRead: return "end of file during read";
-    case IoStatus::FileNotFound: return "file not found";
-    case IoStatus::OpenFailure: return "open failure";
-    case IoStatus::WriteError: return "error during write";
-    case IoStatus::ReadError: return "error during read";
-    case IoStatus::SyntaxError: return "syntax error in free-format record";
-    case IoStatus::ConversionError: return "input conversion error";
-    case IoStatus::RecordOverflow: return "output overflows record";
-    case IoStatus::RepeatCountError: return "variable format expression value error";
+    case IoStatus::EndOfFileDuringRead:
+      return "end of file during read";
+    case IoStatus::FileNotFound:
+      return "file not found";
+    case IoStatus::OpenFailure:
+      return "open failure";
+    case IoStatus::WriteError:
+      return "error during write";
+    case IoStatus::ReadError:
+      return "error during read";
+    case IoStatus::SyntaxError:
+      return "syntax error in free-format record";
+    case IoStatus::ConversionError:
+      return "input conversion error";
+    case IoStatus::RecordOverflow:
+      return "output overflows record";
+    case IoStatus::RepeatCountError:
+      return "variable format expression value error";
   }
   return "unknown error";
 }

@@ -11,18 +11,18 @@ namespace kestrune {
 // A read leaves 0, -1 at the end of the file, or a positive error number.
 // The other values are the numbers of failures of opens and writes.  A
 // status returned is never dropped unseen: ignoring one takes a (void).
-enum class [[nodiscard]] IoStatus : std::int32_t {
-  Ok = 0,
-  EndOfFile = -1,
-  EndOfFileDuringRead = 24,  // how EndOfFile is reported when nobody takes the status
-  FileNotFound = 29,
-  OpenFailure = 30,
-  WriteError = 38,
-  ReadError = 39,
-  SyntaxError = 59,       // a free-format record breaks the token rules
-  ConversionError = 64,   // a number that cannot be converted
-  RecordOverflow = 66,    // a write into a text value needs a second record
-  RepeatCountError = 68,  // a run-time repeat count below 1
+enum class [[nodiscard]] IoStatus : std::int32_t{
+    Ok = 0,
+    EndOfFile = -1,
+    EndOfFileDuringRead = 24,  // how EndOfFile is reported when nobody takes the status
+    FileNotFound = 29,
+    OpenFailure = 30,
+    WriteError = 38,
+    ReadError = 39,
+    SyntaxError = 59,       // a free-format record breaks the token rules
+    ConversionError = 64,   // a number that cannot be converted
+    RecordOverflow = 66,    // a write into a text value needs a second record
+    RepeatCountError = 68,  // a run-time repeat count below 1
 };
 
 constexpr std::int32_t code(IoStatus s) noexcept { return static_cast<std::int32_t>(s); }

@@ -27,7 +27,9 @@ struct InItem {
 };
 
 template <std::size_t N>
-constexpr InItem in(FixedText<N>& t) noexcept { return {ItemKind::Text, 1, N, t.data()}; }
+constexpr InItem in(FixedText<N>& t) noexcept {
+  return {ItemKind::Text, 1, N, t.data()};
+}
 // A run of equal-length texts stored one after the other.
 template <std::size_t N>
 constexpr InItem in(std::span<FixedText<N>> ts) noexcept {
@@ -53,7 +55,9 @@ struct OutItem {
 
 constexpr OutItem out(std::string_view t) noexcept { return {ItemKind::Text, 1, t.size(), t.data()}; }
 template <std::size_t N>
-constexpr OutItem out(const FixedText<N>& t) noexcept { return {ItemKind::Text, 1, N, t.data()}; }
+constexpr OutItem out(const FixedText<N>& t) noexcept {
+  return {ItemKind::Text, 1, N, t.data()};
+}
 template <std::size_t N>
 constexpr OutItem out(std::span<const FixedText<N>> ts) noexcept {
   static_assert(sizeof(FixedText<N>) == N);

@@ -14,9 +14,9 @@ namespace kestrune {
 
 struct LayoutElement {
   FieldKind kind = FieldKind::Literal;  // the data field's row in field_kinds, or literal text
-  std::uint32_t width = 0;   // w of Aw, Iw, Fw.d (for A, 0 means the item's own length)
-  std::int32_t digits = -1;  // m of Iw.m, d of Fw.d; -1 when absent
-  std::string literal;       // the text of a literal element
+  std::uint32_t width = 0;              // w of Aw, Iw, Fw.d (for A, 0 means the item's own length)
+  std::int32_t digits = -1;             // m of Iw.m, d of Fw.d; -1 when absent
+  std::string literal;                  // the text of a literal element
   // Repetition: `repeat` copies, or, when `count_name` is not empty, as many
   // copies as the named run-time count plus `count_offset` when the walk
   // reaches the element.

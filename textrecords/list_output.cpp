@@ -98,8 +98,12 @@ IoStatus list_write(RecordSink& sink, std::span<const OutItem> items) {
   for (ItemCursor<OutItem> item(items); !item.done(); item.next()) {
     IoStatus s = IoStatus::Ok;
     switch (item.kind()) {
-      case ItemKind::Text: s = writer.text(item.text_value()); break;
-      case ItemKind::Integer: s = writer.integer(item.integer_value()); break;
+      case ItemKind::Text:
+        s = writer.text(item.text_value());
+        break;
+      case ItemKind::Integer:
+        s = writer.integer(item.integer_value());
+        break;
       case ItemKind::Real:
         // Reals are never written in free format: a caller's mistake,
         // caught in debug builds and skipped otherwise.

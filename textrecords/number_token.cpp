@@ -23,7 +23,7 @@ constexpr bool is_word_letter(char c) noexcept { return c == 'I' || c == 'i' || 
 
 // What the character rules saw in a token.
 struct TokenShape {
-  bool word = false;      // begins (after an optional sign) with I or N
+  bool word = false;  // begins (after an optional sign) with I or N
   bool period = false;
   bool exponent_letter = false;
 };

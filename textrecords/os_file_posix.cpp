@@ -198,8 +198,7 @@ FileAttributes attributes_of(const std::filesystem::path& path) {
   return {true, st.st_uid, st.st_gid, static_cast<std::uint32_t>(st.st_mode & 07777)};
 }
 
-Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
-                                   Error& error) {
+Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error) {
   error = {};
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;

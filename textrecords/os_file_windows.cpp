@@ -80,9 +80,10 @@ Descriptor open_regular(const std::filesystem::path& path, Access access, Error&
   }
   // Other programs may read, write, rename and remove the file while it is
   // open, as they may on POSIX.
-  const HANDLE handle = ::CreateFileW(native(path), access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     access == Access::Read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(native(path), access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    access == Access::Read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     (void)fail(error);
     return no_descriptor;
@@ -225,13 +226,13 @@ bool DirectoryLock::open(const std::filesystem::path& directory) {
   const std::filesystem::path name = directory.empty() ? std::filesystem::path(L".") : directory;
   // Reading the directory's identity needs no more than its attributes;
   // other programs keep every use of it.
-  const HANDLE handle = ::CreateFileW(native(name), FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(native(name), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = ::GetFileInformationByHandle(handle, &info) != 0 &&
-                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool known =
+      ::GetFileInformationByHandle(handle, &info) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   ::CloseHandle(handle);
   if (!known) return false;
   device_ = info.dwVolumeSerialNumber;
@@ -285,8 +286,7 @@ FileAttributes attributes_of(const std::filesystem::path& path) {
   return {true, 0, 0, static_cast<std::uint32_t>(attributes & kept)};
 }
 
-Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
-                                   Error& error) {
+Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error) {
   error = {};
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
@@ -299,8 +299,9 @@ Descriptor create_temporary_beside(const std::filesystem::path& target, std::fil
     // CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT: anything already there
     // under this name, a link included, is never opened or followed.  The
     // file may be removed while open, so an interrupt can remove it.
-    const HANDLE handle = ::CreateFileW(native(name), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(native(name), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       // "NUL.kestrune-..." and the like name a device on many versions of
       // Windows, whatever follows the dot.

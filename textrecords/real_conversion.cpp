@@ -35,11 +35,9 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) noexcept {
 // number written as 0.d1d2... x 10^E: above the first it certainly overflows,
 // below the second it certainly rounds to zero.
 template <typename T>
-bool convert(const DecimalNumber& number, T& value, std::int64_t max_magnitude,
-             std::int64_t min_magnitude) noexcept {
+bool convert(const DecimalNumber& number, T& value, std::int64_t max_magnitude, std::int64_t min_magnitude) noexcept {
   const T zero = number.negative ? -T{0} : T{0};
-  const T infinity =
-      number.negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+  const T infinity = number.negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
 
   std::string_view digits = number.digits;
   const std::size_t first = digits.find_first_not_of('0');
@@ -53,8 +51,7 @@ bool convert(const DecimalNumber& number, T& value, std::int64_t max_magnitude,
   digits = digits.substr(0, last + 1);
 
   // value = digits x 10^exponent = 0.digits x 10^magnitude
-  const std::int64_t exponent =
-      saturating_add(number.exponent, static_cast<std::int64_t>(trailing_zeros));
+  const std::int64_t exponent = saturating_add(number.exponent, static_cast<std::int64_t>(trailing_zeros));
   const std::int64_t magnitude = saturating_add(exponent, static_cast<std::int64_t>(digits.size()));
   if (magnitude > max_magnitude) {
     value = infinity;

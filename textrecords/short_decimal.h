@@ -12,9 +12,8 @@
 namespace kestrune {
 
 // Powers of ten that a double holds exactly.
-inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The float nearest whole / 10^scale, for whole < 2^53 and scale 0 to 22;
 // false when the quick conversion cannot decide (see short_decimal).
@@ -52,8 +51,7 @@ inline const char* take_digits(const char* p, const char* end, std::uint64_t& wh
 // value unless the double landed exactly on a point halfway between two
 // floats (those points are doubles, so rounding to double never carries a
 // value across one); that case is refused.
-inline std::size_t short_decimal(const char* begin, const char* end, float& value,
-                                 int implied_decimals = 0) noexcept {
+inline std::size_t short_decimal(const char* begin, const char* end, float& value, int implied_decimals = 0) noexcept {
   const char* p = begin;
   bool negative = false;
   if (p != end && charclass::is_sign(*p)) negative = *p++ == '-';
@@ -84,7 +82,7 @@ inline std::uint64_t load8(const char* p) noexcept {
 // The high bit of every byte of x (ASCII only) that is not a digit.
 inline std::uint64_t non_digit_bytes(std::uint64_t x) noexcept {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  const std::uint64_t at_least_colon = x + 0x46 * ones;         // high bit: byte >= '9' + 1
+  const std::uint64_t at_least_colon = x + 0x46 * ones;                 // high bit: byte >= '9' + 1
   const std::uint64_t below_zero = ~((x | 0x80 * ones) - 0x30 * ones);  // high bit: byte < '0'
   return (at_least_colon | below_zero) & 0x80 * ones;
 }
@@ -95,7 +93,8 @@ inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
   x -= 0x30 * ones;
   x = x * 10 + (x >> 8);
   x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-       (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+       (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+      32;
   return static_cast<std::uint32_t>(x);
 }
 

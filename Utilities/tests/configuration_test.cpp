@@ -47,17 +47,17 @@ TEST_P(ConfigurationKey, NamesTheFileAfterTheFirstFourCharacters) {
 
 const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ConfigurationKey,
-    ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
-                      KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
-                      KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
-                      KeyCase{std::string("24"), "   24_Kestrune.cfg",
-                              "kestrune: error 29: file not found, file 24_Kestrune.cfg\n"},
-                      KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
-                              "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n"},
-                      KeyCase{std::string("12ab"), "    0_Kestrune.cfg",
-                              "kestrune: error 64: input conversion error, file internal read\n" + key0_missing}));
+INSTANTIATE_TEST_SUITE_P(Keys, ConfigurationKey,
+                         ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
+                                           KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
+                                           KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
+                                           KeyCase{std::string("24"), "   24_Kestrune.cfg",
+                                                   "kestrune: error 29: file not found, file 24_Kestrune.cfg\n"},
+                                           KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
+                                                   "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n"},
+                                           KeyCase{std::string("12ab"), "    0_Kestrune.cfg",
+                                                   "kestrune: error 64: input conversion error, file internal read\n" +
+                                                       key0_missing}));
 
 TEST_F(ConfigurationFile, KeyThatIsNoNumberIsReportedAndTheRunGoesOnWithKey0) {
   write("0_Kestrune.cfg", configuration());
@@ -110,27 +110,27 @@ const std::string eof24 = "kestrune: error 24: end of file during read, file 202
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigurationBroken,
-    ::testing::Values(
-        BrokenCase{"Empty", "", name_line, eof24, 24},
-        BrokenCase{"EndsAfterLine1", "Hourly flow configuration\n", name_line, eof24, 24},
-        BrokenCase{"EndsAfterLine2", "Hourly flow configuration\r\nInput file  provider_hourly.txt\r\n",
-                   name_line + echo2, eof24, 24},
-        BrokenCase{"EndsBeforeTheCount", head3, name_line + echo2 + echo3, eof24, 24},
-        BrokenCase{"EndsBeforeTheLabelLine", head3 + "Locations: 3\n",
-                   name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
-        BrokenCase{"EndsBeforeTheLastName", head3 + "Locations: 3\nNames:\nRIV1\nLAK2\n",
-                   name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
-        // The label has a blank in it, so the count meets a word.
-        BrokenCase{"CountIsAWord", head3 + "Number of locations: 3\nNames:\nRIV1\nLAK2\nCRK3\n",
-                   name_line + echo2 + echo3,
-                   "kestrune: error 59: syntax error in free-format record, file 2024_Kestrune.cfg\n", 59},
-        // Beyond 32 bits: reported, the count becomes 0, the file is closed and
-        // the next read fails as a read from a file that is not open.
-        BrokenCase{"CountOutOfRange", head3 + "Locations: 3000000000\nNames:\nRIV1\n",
-                   name_line + echo2 + echo3 + " Location           0\n",
-                   "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg\n"
-                   "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n",
-                   29}),
+    ::testing::Values(BrokenCase{"Empty", "", name_line, eof24, 24},
+                      BrokenCase{"EndsAfterLine1", "Hourly flow configuration\n", name_line, eof24, 24},
+                      BrokenCase{"EndsAfterLine2", "Hourly flow configuration\r\nInput file  provider_hourly.txt\r\n",
+                                 name_line + echo2, eof24, 24},
+                      BrokenCase{"EndsBeforeTheCount", head3, name_line + echo2 + echo3, eof24, 24},
+                      BrokenCase{"EndsBeforeTheLabelLine", head3 + "Locations: 3\n",
+                                 name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                      BrokenCase{"EndsBeforeTheLastName", head3 + "Locations: 3\nNames:\nRIV1\nLAK2\n",
+                                 name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                      // The label has a blank in it, so the count meets a word.
+                      BrokenCase{"CountIsAWord", head3 + "Number of locations: 3\nNames:\nRIV1\nLAK2\nCRK3\n",
+                                 name_line + echo2 + echo3,
+                                 "kestrune: error 59: syntax error in free-format record, file 2024_Kestrune.cfg\n",
+                                 59},
+                      // Beyond 32 bits: reported, the count becomes 0, the file is closed and
+                      // the next read fails as a read from a file that is not open.
+                      BrokenCase{"CountOutOfRange", head3 + "Locations: 3000000000\nNames:\nRIV1\n",
+                                 name_line + echo2 + echo3 + " Location           0\n",
+                                 "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg\n"
+                                 "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n",
+                                 29}),
     [](const ::testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
 
 // A count of 0 or below runs as a table without location columns: no names,
@@ -138,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
 class ConfigurationWithoutLocations : public RunFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
-  write("2024_Kestrune.cfg", "Hourly flow configuration\nInput file  provider_hourly.txt\nTable file  table_2024.txt\n"
-                             "Locations: " + GetParam() + "\nNames:\nRIV1\n");
+  write("2024_Kestrune.cfg",
+        "Hourly flow configuration\nInput file  provider_hourly.txt\nTable file  table_2024.txt\n"
+        "Locations: " +
+            GetParam() + "\nNames:\nRIV1\n");
   write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 3\n");
 
   const RunOutcome first = run();
@@ -193,10 +195,18 @@ struct FlagName {
 // only its end counts, after the blanks that follow it; letter case counts.
 TEST(FileKindFlagName, EndsInHourlysrcTxt) {
   const FlagName cases[] = {
-      {"hourlysrc.txt", true},      {"data/hourlysrc.txt", true},   {"xhourlysrc.txt", true},
-      {"  hourlysrc.txt", true},    {"hourlysrc.txt\t", false},     {"HOURLYSRC.TXT", false},
-      {"Hourlysrc.txt", false},     {"hourlysrc.txt.bak", false},   {"hourlysrc.tx", false},
-      {"ourlysrc.txt", false},      {"hourlysrc.txt x", false},     {"hourlyc.txt", false},
+      {"hourlysrc.txt", true},
+      {"data/hourlysrc.txt", true},
+      {"xhourlysrc.txt", true},
+      {"  hourlysrc.txt", true},
+      {"hourlysrc.txt\t", false},
+      {"HOURLYSRC.TXT", false},
+      {"Hourlysrc.txt", false},
+      {"hourlysrc.txt.bak", false},
+      {"hourlysrc.tx", false},
+      {"ourlysrc.txt", false},
+      {"hourlysrc.txt x", false},
+      {"hourlyc.txt", false},
       {"", false},
   };
   for (const FlagName& c : cases) {
@@ -226,12 +236,9 @@ const std::string hourlyc = "Garbage in the hourlyc.txt file";
 
 INSTANTIATE_TEST_SUITE_P(Names, FileKindFlag,
                          ::testing::Values(FlagCase{"data/hourlysrc.txt", hourlysrc},
-                                           FlagCase{"xhourlysrc.txt", hourlysrc},
-                                           FlagCase{"hourlysrc.txt", hourlysrc},
-                                           FlagCase{"HOURLYSRC.TXT", hourlyc},
-                                           FlagCase{"hourlysrc.txt.bak", hourlyc},
-                                           FlagCase{"hourlyc.txt", hourlyc},
-                                           FlagCase{"src.txt", hourlyc}));
+                                           FlagCase{"xhourlysrc.txt", hourlysrc}, FlagCase{"hourlysrc.txt", hourlysrc},
+                                           FlagCase{"HOURLYSRC.TXT", hourlyc}, FlagCase{"hourlysrc.txt.bak", hourlyc},
+                                           FlagCase{"hourlyc.txt", hourlyc}, FlagCase{"src.txt", hourlyc}));
 
 }  // namespace
 }  // namespace kestrune::test

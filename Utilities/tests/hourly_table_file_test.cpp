@@ -87,10 +87,10 @@ TEST_F(TableFile, UnreadableValueIsKeptAsMissingAndTheLoadGoesOn) {
   write_configuration();
   write("provider_hourly.txt", "RIV1\n");
   std::vector<std::string> table = placeholder_table(8784);
-  table[3] = table_row("2024-01-01 03:00", {"1.000", "abc", "3.000"});                 // line 4
-  table[4] = "";                                                                       // line 5
-  table[5] = table_row("2024-01-01 05:00", {"************", "-2.500", "12.345"});      // line 6
-  table[9] = table_row("label of row 9  ", {"x1", "9.000", "2024-01-09"});             // line 10
+  table[3] = table_row("2024-01-01 03:00", {"1.000", "abc", "3.000"});             // line 4
+  table[4] = "";                                                                   // line 5
+  table[5] = table_row("2024-01-01 05:00", {"************", "-2.500", "12.345"});  // line 6
+  table[9] = table_row("label of row 9  ", {"x1", "9.000", "2024-01-09"});         // line 10
   table[8784] = table_row("2025-01-01 00:00", {"8.000", "8.000", "8.000"});
   write("table_2024.txt", file_text(table));
 

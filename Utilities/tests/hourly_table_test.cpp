@@ -123,13 +123,12 @@ TEST_P(RunYear, CreatesOneRowPerHour) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Years, RunYear,
-    ::testing::Values(YearCase{"20240119", " Gregrian day 1 =      2460311", 8784, "2025-01-01"},
-                      YearCase{"20230301", " Gregrian day 1 =      2459946", 8760, "2024-01-01"},
-                      // Divisible by 100 and not by 400: a common year.
-                      YearCase{"21000301", " Gregrian day 1 =      2488070", 8760, "2101-01-01"},
-                      YearCase{"20000301", " Gregrian day 1 =      2451545", 8784, "2001-01-01"}));
+INSTANTIATE_TEST_SUITE_P(Years, RunYear,
+                         ::testing::Values(YearCase{"20240119", " Gregrian day 1 =      2460311", 8784, "2025-01-01"},
+                                           YearCase{"20230301", " Gregrian day 1 =      2459946", 8760, "2024-01-01"},
+                                           // Divisible by 100 and not by 400: a common year.
+                                           YearCase{"21000301", " Gregrian day 1 =      2488070", 8760, "2101-01-01"},
+                                           YearCase{"20000301", " Gregrian day 1 =      2451545", 8784, "2001-01-01"}));
 
 // The console lines of a table filled up to the end of the year.
 const std::string gap_lines = " missing hours in the file!\n add blank lines\n run this program twice!!!!\n";
@@ -162,8 +161,7 @@ TEST_F(HourlyRows, HeaderOnlyTableIsFilledWithPlaceholderRows) {
   const RunOutcome outcome = run(std::string("2024"), "20230301");
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(0)) + gap_lines + " Input file: "),
-            std::string::npos)
+  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(0)) + gap_lines + " Input file: "), std::string::npos)
       << outcome.console;
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(placeholder_table(8760))));
 }
@@ -179,8 +177,7 @@ TEST_F(HourlyRows, TableLongerThanACommonYearKeepsAllItsRows) {
   const RunOutcome outcome = run(std::string("2024"), "20230301");
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(8784)) + " Input file: "),
-            std::string::npos)
+  EXPECT_NE(outcome.console.find(console_text(loaded_table_lines(8784)) + " Input file: "), std::string::npos)
       << outcome.console;
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }

@@ -20,9 +20,9 @@ namespace {
 
 struct MergeCase {
   const char* what;
-  float provider;      // the value in the location's column
+  float provider;       // the value in the location's column
   std::int32_t column;  // JENTRY of the location
-  float merged;        // the flow after the merge; the flow before is 7
+  float merged;         // the flow after the merge; the flow before is 7
 };
 
 // Only a value greater than zero, from a column the location matched,
@@ -100,12 +100,13 @@ TEST_F(LocationMatching, NamesMatchExactlyAndOnlyPositiveValuesAreTaken) {
 
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.errors, "");
-  const std::string expected = " Looking for matching locations\n"
-                               "     QVlocation   entry# gname entry\n"
-                               "           1           2 AB    AB          \n"
-                               "           2           4 RIV1  RIV1        \n"
-                               "           3           5 LAK2  LAK2        \n"
-                               " \n";
+  const std::string expected =
+      " Looking for matching locations\n"
+      "     QVlocation   entry# gname entry\n"
+      "           1           2 AB    AB          \n"
+      "           2           4 RIV1  RIV1        \n"
+      "           3           5 LAK2  LAK2        \n"
+      " \n";
   EXPECT_NE(outcome.console.find(" found            5  data columns\n last entry = LAK2        \n" + expected),
             std::string::npos)
       << outcome.console;

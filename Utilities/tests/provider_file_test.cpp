@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableDate{"ABCD-01-05 05:00 9 9 9", "          59"},  // year ABCD
                       UnreadableDate{"2024-01-x5 05:00 9 9 9", "          59"},  // day x5
                       UnreadableDate{"24-01-05 05:00 9 9 9", "          64"},    // year 24-0, not a plain integer
-                      UnreadableDate{"2024-01-05,,9 9 9", "          -1"},      // no time token: two blanks
+                      UnreadableDate{"2024-01-05,,9 9 9", "          -1"},       // no time token: two blanks
                       // Several parts fail: the first in the order year, month, day, hour counts.
                       UnreadableDate{"24-01-05 5:00 9 9 9", "          64"},
                       UnreadableDate{"2024-1-05,,9 9 9", "          59"},
@@ -98,8 +98,7 @@ class ProviderValues : public RunFixture, public ::testing::WithParamInterface<P
 TEST_P(ProviderValues, NotReachedCountAsMissing) {
   const PartialRecord& c = GetParam();
   write_configuration();
-  write("provider_hourly.txt",
-        "RIV1 LAK2 CRK3\n2024-01-01 02:00 7 8 9\n" + c.record + "\n2024-01-01 04:00 4 5 6\n");
+  write("provider_hourly.txt", "RIV1 LAK2 CRK3\n2024-01-01 02:00 7 8 9\n" + c.record + "\n2024-01-01 04:00 4 5 6\n");
 
   const RunOutcome outcome = run();
 
@@ -116,23 +115,23 @@ const std::string row4_read = table_row("2024-01-01 04:00", {"4.000", "5.000", "
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ProviderValues,
-    ::testing::Values(
-        PartialRecord{"NullValue", "2024-01-01 03:00 1,,3",
-                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "3.000"}),
-                      row4_read, ""},
-        PartialRecord{"RepeatedNulls", "2024-01-01 03:00 1 2*",
-                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, ""},
-        PartialRecord{"Slash", "2024-01-01 03:00 1 / 3",
-                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, ""},
-        PartialRecord{"SyntaxError", "2024-01-01 03:00 1 x 3",
-                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, "          59\n"},
-        PartialRecord{"ConversionError", "2024-01-01 03:00 1 NONE 3",
-                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, "          64\n"},
-        // Too few values: the next record's date is read as a value (64), and
-        // the read after starts beyond that record.
-        PartialRecord{"ShortRecord", "2024-01-01 03:00 1",
-                      table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}),
-                      placeholder + missing_field + missing_field + missing_field, "          64\n"}),
+    ::testing::Values(PartialRecord{"NullValue", "2024-01-01 03:00 1,,3",
+                                    table_row("2024-01-01 03:00", {"1.000", "-999.000", "3.000"}), row4_read, ""},
+                      PartialRecord{"RepeatedNulls", "2024-01-01 03:00 1 2*",
+                                    table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, ""},
+                      PartialRecord{"Slash", "2024-01-01 03:00 1 / 3",
+                                    table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read, ""},
+                      PartialRecord{"SyntaxError", "2024-01-01 03:00 1 x 3",
+                                    table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read,
+                                    "          59\n"},
+                      PartialRecord{"ConversionError", "2024-01-01 03:00 1 NONE 3",
+                                    table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}), row4_read,
+                                    "          64\n"},
+                      // Too few values: the next record's date is read as a value (64), and
+                      // the read after starts beyond that record.
+                      PartialRecord{"ShortRecord", "2024-01-01 03:00 1",
+                                    table_row("2024-01-01 03:00", {"1.000", "-999.000", "-999.000"}),
+                                    placeholder + missing_field + missing_field + missing_field, "          64\n"}),
     [](const ::testing::TestParamInfo<PartialRecord>& p) { return p.param.name; });
 
 // In a year of 365 days, a table of 8784 rows holds the first day of the next

@@ -127,18 +127,18 @@ TEST(PlainProviderRecord, LeavesEveryOtherRecordToTheGeneralWay) {
     std::size_t columns;
   };
   const Case cases[] = {
-      {"2024-01-01 03:00 1 2", 3},         // too few values: the read goes on into the next record
-      {"2024-01-01 03:00 1,,3", 3},        // a null value
-      {"2024-01-01 03:00 1 2*", 3},        // a repeat count
-      {"2024-01-01 03:00 1 / 3", 3},       // a slash
-      {"2024-01-01 03:00 1 x 3", 3},       // not a number
-      {"2024-01-01 03:00 1 1E5 3", 3},     // an exponent
-      {"2024-01-01 03:00 1 .T 3", 3},      // a truth value
-      {"2024-01-01 03:00 1 '2' 3", 3},     // quoted
+      {"2024-01-01 03:00 1 2", 3},                   // too few values: the read goes on into the next record
+      {"2024-01-01 03:00 1,,3", 3},                  // a null value
+      {"2024-01-01 03:00 1 2*", 3},                  // a repeat count
+      {"2024-01-01 03:00 1 / 3", 3},                 // a slash
+      {"2024-01-01 03:00 1 x 3", 3},                 // not a number
+      {"2024-01-01 03:00 1 1E5 3", 3},               // an exponent
+      {"2024-01-01 03:00 1 .T 3", 3},                // a truth value
+      {"2024-01-01 03:00 1 '2' 3", 3},               // quoted
       {"2024-01-01 03:00 1 1234567890123456 3", 3},  // 16 digits
-      {"2024-01-01 5:00 1 2 3", 3},        // the hour is one digit
+      {"2024-01-01 5:00 1 2 3", 3},                  // the hour is one digit
       {"2024-1-01 05:00 1 2 3", 3},
-      {"2024*01-01 05:00 1 2 3", 3},       // a repeat count of 2024
+      {"2024*01-01 05:00 1 2 3", 3},  // a repeat count of 2024
       {"05*2 2024-01-01 05:00 1 2 3", 3},
       {"2024-01-01 05:00:00.000000000000 1 2 3", 3},  // a time token longer than its item
       {"", 0},

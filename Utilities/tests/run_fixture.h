@@ -93,10 +93,9 @@ inline ::testing::AssertionResult same_text(std::string_view actual, std::string
     const std::size_t end = text.find('\n', from);
     return text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
   };
-  const auto line_number =
-      std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(from), '\n') + 1;
-  return ::testing::AssertionFailure() << "texts differ at character " << at << ", line " << line_number
-                                       << " (sizes " << actual.size() << " and " << expected.size() << ")\n"
+  const auto line_number = std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(from), '\n') + 1;
+  return ::testing::AssertionFailure() << "texts differ at character " << at << ", line " << line_number << " (sizes "
+                                       << actual.size() << " and " << expected.size() << ")\n"
                                        << "  actual:   " << shown(line_of(actual)) << "\n"
                                        << "  expected: " << shown(line_of(expected));
 }
@@ -126,7 +125,10 @@ inline std::vector<std::string> opening_lines() {
           "Input file  provider_hourly.txt" + blanks(41),
           "Table file  table_2024.txt" + blanks(46),
           " Location           3",
-          "Names:    " "      RIV1" "      LAK2" "      CRK3",
+          "Names:    "
+          "      RIV1"
+          "      LAK2"
+          "      CRK3",
           " Gregrian day 1 =      2460311"};
 }
 

@@ -20,7 +20,8 @@ TEST_F(RunReport, NoDebugDirectoryEndsTheRunWithError30AfterTheStartLine) {
   fs::remove(at("debug"));
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n");
-  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data\n");
+  EXPECT_EQ(outcome.errors,
+            "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data\n");
   EXPECT_EQ(outcome.status, 30);
   EXPECT_EQ(read("runReport.txt"), started);
   EXPECT_FALSE(fs::exists(at("debug")));  // not created by the run
@@ -57,8 +58,7 @@ TEST_P(RunReportStartLine, FollowsTheLastLineOfTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, RunReportStartLine,
-    ::testing::Values(EarlierReport{"Missing", std::nullopt, started},
-                      EarlierReport{"Empty", std::string(""), started},
+    ::testing::Values(EarlierReport{"Missing", std::nullopt, started}, EarlierReport{"Empty", std::string(""), started},
                       EarlierReport{"OneLine", std::string(" old run\r\n"), " old run\r\n" + started},
                       EarlierReport{"LineFeedsOnly", std::string("a\nb, c / d\n"), "a\nb, c / d\n" + started},
                       EarlierReport{"EndsInBlankLines", std::string(" old\r\n\r\n   \r\n"),

@@ -102,16 +102,18 @@ TEST_F(RunSequence, SevenLocationsSplitTheClosingRecordAfterSixPairs) {
   std::vector<std::string> closing = closing_lines();
   closing[3] = " LocationsA001LocationsA002LocationsA003LocationsA004LocationsA005LocationsA006";
   closing.insert(closing.begin() + 4, " LocationsA7  ");
-  EXPECT_TRUE(outcome.console.ends_with(" Looking for matching locations\n     QVlocation   entry# gname entry\n"
-                                        "           7           1 A7    A7          \n" +
-                                        console_text(closing)))
+  EXPECT_TRUE(
+      outcome.console.ends_with(" Looking for matching locations\n     QVlocation   entry# gname entry\n"
+                                "           7           1 A7    A7          \n" +
+                                console_text(closing)))
       << outcome.console;
-  EXPECT_NE(outcome.console.find("\nNames:    " "      A001      A002      A003      A004      A005      A006"
+  EXPECT_NE(outcome.console.find("\nNames:    "
+                                 "      A001      A002      A003      A004      A005      A006"
                                  "      A7  \n"),
             std::string::npos);
   std::vector<std::string> table = placeholder_table(8784, names);
-  table[1] = table_row("2024-01-01 01:00",
-                       {"-999.000", "-999.000", "-999.000", "-999.000", "-999.000", "-999.000", "2.500"});
+  table[1] =
+      table_row("2024-01-01 01:00", {"-999.000", "-999.000", "-999.000", "-999.000", "-999.000", "-999.000", "2.500"});
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 

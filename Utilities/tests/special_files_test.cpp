@@ -30,13 +30,20 @@ class SpecialFiles : public RunFixture, public ::testing::WithParamInterface<Spe
   std::string make(std::string_view name) {
     switch (GetParam().kind) {
 #ifndef _WIN32
-      case Kind::Fifo: EXPECT_EQ(::mkfifo(at(name).c_str(), 0600), 0); return std::string(name);
+      case Kind::Fifo:
+        EXPECT_EQ(::mkfifo(at(name).c_str(), 0600), 0);
+        return std::string(name);
 #else
-      case Kind::Fifo: break;
+      case Kind::Fifo:
+        break;
 #endif
-      case Kind::Zero: return "/dev/zero";
-      case Kind::Urandom: return "/dev/urandom";
-      case Kind::Directory: fs::create_directory(at(name)); return std::string(name);
+      case Kind::Zero:
+        return "/dev/zero";
+      case Kind::Urandom:
+        return "/dev/urandom";
+      case Kind::Directory:
+        fs::create_directory(at(name));
+        return std::string(name);
     }
     return {};
   }

@@ -27,7 +27,8 @@ std::string awkward_table() {
                                     "",
                                     table_row("2024-01-01 06:00", {"", "4.000", "5.000"})};
   const std::size_t first_plain = lines.size();
-  for (std::size_t k = first_plain; k <= 8784; ++k) lines.push_back(table_row(placeholder, {"1.000", "2.000", "3.000"}));
+  for (std::size_t k = first_plain; k <= 8784; ++k)
+    lines.push_back(table_row(placeholder, {"1.000", "2.000", "3.000"}));
   return file_text(lines);
 }
 
@@ -40,7 +41,7 @@ TEST_F(StoredTableFile, HoldsWhatARunKeepsOfTheSameFile) {
   EXPECT_EQ(read.unreadable_lines, std::vector<std::size_t>{5});
   EXPECT_EQ(read.value(2, 1), -999.0F);  // beyond the end of the short row
   EXPECT_EQ(read.value(3, 0), 0.125F);
-  EXPECT_EQ(read.value(6, 0), 0.0F);  // an all-blank field that is there
+  EXPECT_EQ(read.value(6, 0), 0.0F);     // an all-blank field that is there
   EXPECT_EQ(read.value(5, 2), -999.0F);  // a blank line has no value fields
   EXPECT_EQ(read.labels[4], std::string_view(""));
 

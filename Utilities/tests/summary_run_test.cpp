@@ -38,8 +38,8 @@ class Summary : public RunFixture {
     std::vector<std::string> lines{table_header()};
     for (int k = 1; k <= 48; ++k) {
       const std::string riv = k <= 10 || k > 20 ? std::to_string(k) + ".500" : "-999.000";
-      lines.push_back(table_row(k <= 2 ? "2024-01-01 0" + std::to_string(k) + ":00" : placeholder,
-                                {riv, "-999.000", "3.000"}));
+      lines.push_back(
+          table_row(k <= 2 ? "2024-01-01 0" + std::to_string(k) + ":00" : placeholder, {riv, "-999.000", "3.000"}));
     }
     write("table_2024.txt", file_text(lines));
   }
@@ -246,7 +246,8 @@ TEST_F(Summary, LabelsOfTwoYearsTakeTheLatestWithANote) {
   EXPECT_EQ(o.errors,
             "kestrune-summary: the row labels of table_2024.txt name hours of 2 years; the rows are taken as hours of "
             "the latest, 2025\n");
-  EXPECT_EQ(read("t.csv"), "time,RIV1,LAK2,CRK3\n2025-01-01T01:00,1.000,2.000,3.000\n2025-01-01T02:00,4.000,5.000,6.000\n");
+  EXPECT_EQ(read("t.csv"),
+            "time,RIV1,LAK2,CRK3\n2025-01-01T01:00,1.000,2.000,3.000\n2025-01-01T02:00,4.000,5.000,6.000\n");
 }
 
 }  // namespace

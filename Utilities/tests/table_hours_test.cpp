@@ -25,14 +25,13 @@ TEST_P(HourOfRow, CountsHoursFromMidnightOfTheFirstOfJanuary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HourOfRow,
-                         ::testing::Values(RowCase{2024, 1, "2024-01-01T01:00"},
-                                           RowCase{2024, 23, "2024-01-01T23:00"},
+                         ::testing::Values(RowCase{2024, 1, "2024-01-01T01:00"}, RowCase{2024, 23, "2024-01-01T23:00"},
                                            RowCase{2024, 24, "2024-01-02T00:00"},  // hour 0 ends the day before's rows
                                            RowCase{2024, 1417, "2024-02-29T01:00"},
                                            RowCase{2024, 8783, "2024-12-31T23:00"},
                                            RowCase{2024, 8784, "2025-01-01T00:00"},
                                            RowCase{2023, 8760, "2024-01-01T00:00"},
-                                           RowCase{2023, 8784, "2024-01-02T00:00"},  // a long table in a short year
+                                           RowCase{2023, 8784, "2024-01-02T00:00"},    // a long table in a short year
                                            RowCase{2100, 1417, "2100-03-01T01:00"}));  // 2100 has no 29 February
 
 TEST(HourOfRow, LabelFormIsTheTableFileLabel) {
@@ -55,8 +54,7 @@ TEST_P(LabelHour, OnlyRealDatesAndHoursCount) {
 
 INSTANTIATE_TEST_SUITE_P(Labels, LabelHour,
                          ::testing::Values(LabelCase{"2024-03-05 07:00   ", true}, LabelCase{"2025-01-01 00:00", true},
-                                           LabelCase{"2024-01-01 24:00", true},
-                                           LabelCase{"yyyy-mm-dd hh:00   ", false},
+                                           LabelCase{"2024-01-01 24:00", true}, LabelCase{"yyyy-mm-dd hh:00   ", false},
                                            LabelCase{"                   ", false},
                                            LabelCase{"****-03-05 07:00", false}, LabelCase{"2024-13-05 07:00", false},
                                            LabelCase{"2024-00-05 07:00", false}, LabelCase{"2024-03-32 07:00", false},
@@ -84,8 +82,7 @@ TEST(TableYear, TheLastRowOfAYearPointsAtThatYear) {
 
 TEST(TableYear, LabelsOfSeveralYearsTakeTheLatest) {
   // A 2025 run has named rows 1-2; row 3 still holds the 2024 label.
-  const StoredTable t =
-      table_of({{1}, {2}, {3}}, {"2025-01-01 01:00", "2025-01-01 02:00", "2024-01-01 03:00"});
+  const StoredTable t = table_of({{1}, {2}, {3}}, {"2025-01-01 01:00", "2025-01-01 02:00", "2024-01-01 03:00"});
   const TableYear y = table_year(t, 2023);
   EXPECT_EQ(y.year, 2025);
   EXPECT_EQ(y.label_years, (std::vector<std::int32_t>{2024, 2025}));

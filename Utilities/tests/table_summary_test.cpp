@@ -35,24 +35,24 @@ TEST_P(Statistics, CountsRunsAndEnds) {
   EXPECT_EQ(s.last_value, c.last_value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, Statistics,
-    ::testing::Values(GapCase{"nothing missing", {1, 2, 3}, 3, 0, 0, 0, 1, 3},
-                      GapCase{"all missing", {M, M, M}, 0, 3, 1, 3, 0, 0},
-                      GapCase{"gap at the start", {M, M, 5, 6}, 2, 2, 1, 2, 3, 4},
-                      GapCase{"gap at the end is longest", {5, M, 6, M, M}, 2, 3, 4, 5, 1, 3},
-                      GapCase{"earliest of two equal gaps", {M, M, 1, M, M, 2}, 2, 4, 1, 2, 3, 6},
-                      GapCase{"later longer gap wins", {M, 1, M, M, 2}, 2, 3, 3, 4, 2, 5},
-                      // Zero and negative values are values; only the marker is missing.
-                      GapCase{"zero and negative values count", {0, -1, -999.5F, M}, 3, 1, 4, 4, 1, 3},
-                      GapCase{"no rows", {}, 0, 0, 0, 0, 0, 0}),
-    [](const auto& case_info) {
-      std::string name = case_info.param.what;
-      for (char& ch : name) {
-        if (ch == ' ') ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Columns, Statistics,
+                         ::testing::Values(GapCase{"nothing missing", {1, 2, 3}, 3, 0, 0, 0, 1, 3},
+                                           GapCase{"all missing", {M, M, M}, 0, 3, 1, 3, 0, 0},
+                                           GapCase{"gap at the start", {M, M, 5, 6}, 2, 2, 1, 2, 3, 4},
+                                           GapCase{"gap at the end is longest", {5, M, 6, M, M}, 2, 3, 4, 5, 1, 3},
+                                           GapCase{"earliest of two equal gaps", {M, M, 1, M, M, 2}, 2, 4, 1, 2, 3, 6},
+                                           GapCase{"later longer gap wins", {M, 1, M, M, 2}, 2, 3, 3, 4, 2, 5},
+                                           // Zero and negative values are values; only the marker is missing.
+                                           GapCase{
+                                               "zero and negative values count", {0, -1, -999.5F, M}, 3, 1, 4, 4, 1, 3},
+                                           GapCase{"no rows", {}, 0, 0, 0, 0, 0, 0}),
+                         [](const auto& case_info) {
+                           std::string name = case_info.param.what;
+                           for (char& ch : name) {
+                             if (ch == ' ') ch = '_';
+                           }
+                           return name;
+                         });
 
 TEST(Statistics, RangeAndMeanOfTheValuesPresentOnly) {
   const StoredTable table = table_of({{1.5F, M}, {M, M}, {-2.0F, 4.0F}, {3.5F, M}});

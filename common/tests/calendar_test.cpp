@@ -8,14 +8,18 @@
 namespace kestrune {
 namespace {
 
-struct Date { std::int32_t y, m, d; };
+struct Date {
+  std::int32_t y, m, d;
+};
 
 TEST(Julian, KnownDayNumbers) {
-  struct Case { Date date; std::int32_t jd; };
+  struct Case {
+    Date date;
+    std::int32_t jd;
+  };
   const Case cases[] = {
-      {{2000, 1, 1}, 2451545}, {{1970, 1, 1}, 2440588}, {{2024, 1, 1}, 2460311},
-      {{1, 1, 1}, 1721426},    {{2023, 1, 1}, 2459946}, {{-4713, 11, 24}, 0},
-      {{-4800, 3, 1}, -32044}, {{1465002, 10, 17}, 536802342},
+      {{2000, 1, 1}, 2451545}, {{1970, 1, 1}, 2440588}, {{2024, 1, 1}, 2460311}, {{1, 1, 1}, 1721426},
+      {{2023, 1, 1}, 2459946}, {{-4713, 11, 24}, 0},    {{-4800, 3, 1}, -32044}, {{1465002, 10, 17}, 536802342},
   };
   for (const auto& c : cases) EXPECT_EQ(JULIAN(c.date.y, c.date.m, c.date.d), c.jd) << c.date.y;
 }
@@ -33,7 +37,10 @@ TEST(Julian, DaysAndMonthsOutsideTheirRangeCountOn) {
 // numbers were worked out by hand with every product and sum taken modulo
 // 2^32 before the division that follows it.
 TEST(Julian, FarOutsideTheDomainWrapsAround) {
-  struct Case { Date date; std::int32_t jd; };
+  struct Case {
+    Date date;
+    std::int32_t jd;
+  };
   const Case cases[] = {
       {{2000000000, 1, 1}, 342280740},
       {{-2000000000, 1, 1}, -338838620},
@@ -64,9 +71,13 @@ TEST(Julian, CenturyLeapRule) {
 TEST(Gregorian, KnownDates) {
   std::int32_t y = 0, m = 0, d = 0;
   GREGORIAN(0, y, m, d);
-  EXPECT_EQ(y, -4713); EXPECT_EQ(m, 11); EXPECT_EQ(d, 24);
+  EXPECT_EQ(y, -4713);
+  EXPECT_EQ(m, 11);
+  EXPECT_EQ(d, 24);
   GREGORIAN(2451545, y, m, d);
-  EXPECT_EQ(y, 2000); EXPECT_EQ(m, 1); EXPECT_EQ(d, 1);
+  EXPECT_EQ(y, 2000);
+  EXPECT_EQ(m, 1);
+  EXPECT_EQ(d, 1);
 }
 
 // Walks day numbers one by one, checking that each maps to the next calendar
@@ -81,7 +92,13 @@ void sweep(std::int32_t first, std::int32_t last) {
     // the expected next date, by the plain Gregorian rules
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     const std::int32_t len = m == 2 && leap ? 29 : month_days[m - 1];
-    if (++d > len) { d = 1; if (++m > 12) { m = 1; ++y; } }
+    if (++d > len) {
+      d = 1;
+      if (++m > 12) {
+        m = 1;
+        ++y;
+      }
+    }
     std::int32_t gy = 0, gm = 0, gd = 0;
     GREGORIAN(jd, gy, gm, gd);
     if (gy != y || gm != m || gd != d || JULIAN(y, m, d) != jd) {
@@ -97,19 +114,24 @@ TEST(Calendar, RoundTripOverTheWholeDomain) { sweep(-32044, 536802342); }
 #endif
 
 TEST(JulianDay, DayOfTheYear) {
-  struct Case { Date date; std::int32_t day; };
+  struct Case {
+    Date date;
+    std::int32_t day;
+  };
   const Case cases[] = {
-      {{2023, 3, 1}, 60},   {{2024, 3, 1}, 61}, {{1900, 3, 1}, 61},  {{2023, 12, 31}, 365},
-      {{2024, 12, 31}, 366}, {{2024, 2, 30}, 61}, {{2024, 1, 0}, 1},   {{2024, 1, -5}, 1},
-      {{2024, 3, -100}, 2},  {{2023, 13, 1}, 1},  {{2024, 13, 1}, 2},  {{-4, 3, 1}, 61},
-      {{2023, 24, 31}, 365},
+      {{2023, 3, 1}, 60},  {{2024, 3, 1}, 61}, {{1900, 3, 1}, 61},    {{2023, 12, 31}, 365}, {{2024, 12, 31}, 366},
+      {{2024, 2, 30}, 61}, {{2024, 1, 0}, 1},  {{2024, 1, -5}, 1},    {{2024, 3, -100}, 2},  {{2023, 13, 1}, 1},
+      {{2024, 13, 1}, 2},  {{-4, 3, 1}, 61},   {{2023, 24, 31}, 365},
   };
   for (const auto& c : cases)
     EXPECT_EQ(JULIAN_DAY(c.date.y, c.date.m, c.date.d), c.day) << c.date.y << '-' << c.date.m << '-' << c.date.d;
 }
 
 TEST(JulianDay, RefusesMonthsOutsideTheTable) {
-  struct Case { std::int32_t month, bound; std::string text; };
+  struct Case {
+    std::int32_t month, bound;
+    std::string text;
+  };
   const Case cases[] = {
       {0, 1, "index 0 of JU_MON is below its lower bound 1"},
       {25, 24, "index 25 of JU_MON is above its upper bound 24"},

@@ -27,15 +27,10 @@ TEST(EditInput, TextFields) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"abcdefgh", 8, 4, "efgh;"},           // wider field: its last L characters
-      {"abcdefgh", 6, 4, "cdef;"},
-      {"ab,c d", 5, 8, "ab,c    ;"},         // narrower: padded, commas as they stand
-      {"RIV1        ", 4, 4, "RIV1;"},
-      {"ab", 6, 6, "ab    ;"},               // record ends inside the field
-      {"abc", 6, 4, "c   ;"},
-      {"ab", 6, 3, "   ;"},
-      {"", 4, 2, "  ;"},
-      {"xyz", 0, 3, "   ;"},
+      {"abcdefgh", 8, 4, "efgh;"},                                     // wider field: its last L characters
+      {"abcdefgh", 6, 4, "cdef;"},     {"ab,c d", 5, 8, "ab,c    ;"},  // narrower: padded, commas as they stand
+      {"RIV1        ", 4, 4, "RIV1;"}, {"ab", 6, 6, "ab    ;"},        // record ends inside the field
+      {"abc", 6, 4, "c   ;"},          {"ab", 6, 3, "   ;"},          {"", 4, 2, "  ;"}, {"xyz", 0, 3, "   ;"},
   };
   for (const auto& c : cases) {
     std::size_t consumed = 0;

@@ -50,7 +50,7 @@ std::string reference_real_field(float value, std::size_t width, int decimals) {
   const std::uint32_t biased = (bits >> 23) & 0xffU;
   const std::uint32_t m = biased == 0 ? bits & 0x7fffffU : (bits & 0x7fffffU) | 0x800000U;
   const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-  Uint128 number = 0;         // the digits written, before `zeros` more zeros
+  Uint128 number = 0;  // the digits written, before `zeros` more zeros
   std::size_t zeros = 0;
   if (e >= 0) {
     number = Uint128{m} << e;
@@ -146,12 +146,27 @@ TEST(EditOutput, IntegerFields) {
   };
   constexpr auto int_min = std::numeric_limits<std::int32_t>::min();
   const Case cases[] = {
-      {1, 2, 2, "01;"},          {0, 2, 2, "00;"},          {19, 2, 2, "19;"},      {100, 2, 2, "**;"},
-      {-1, 2, 2, "**;"},         {2024, 4, 4, "2024;"},     {7, 4, 4, "0007;"},     {-7, 6, 4, " -0007;"},
-      {2024, 4, -1, "2024;"},    {24, 4, -1, "  24;"},      {-5, 4, -1, "  -5;"},   {0, 4, -1, "   0;"},
-      {12345, 4, -1, "****;"},   {-123, 4, -1, "-123;"},    {-1234, 4, -1, "****;"}, {5, 3, 5, "***;"},
-      {0, 1, 0, "0;"},           {int_min, 11, -1, "-2147483648;"},               {int_min, 10, -1, "**********;"},
-      {2147483647, 12, 11, " 02147483647;"},                                      {3, 0, -1, ";"},
+      {1, 2, 2, "01;"},
+      {0, 2, 2, "00;"},
+      {19, 2, 2, "19;"},
+      {100, 2, 2, "**;"},
+      {-1, 2, 2, "**;"},
+      {2024, 4, 4, "2024;"},
+      {7, 4, 4, "0007;"},
+      {-7, 6, 4, " -0007;"},
+      {2024, 4, -1, "2024;"},
+      {24, 4, -1, "  24;"},
+      {-5, 4, -1, "  -5;"},
+      {0, 4, -1, "   0;"},
+      {12345, 4, -1, "****;"},
+      {-123, 4, -1, "-123;"},
+      {-1234, 4, -1, "****;"},
+      {5, 3, 5, "***;"},
+      {0, 1, 0, "0;"},
+      {int_min, 11, -1, "-2147483648;"},
+      {int_min, 10, -1, "**********;"},
+      {2147483647, 12, 11, " 02147483647;"},
+      {3, 0, -1, ";"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(integer_field(c.value, c.width, c.min_digits), c.expected)
@@ -187,10 +202,10 @@ TEST(EditOutput, RealFieldsWorkedExamples) {
       {0.5f, 12, 3, "       0.500;"},
       {0.0f, 12, 3, "       0.000;"},
       {123456789.0f, 12, 3, "************;"},
-      {12345678.0f, 12, 3, "12345678.000;"},   // eight integer digits fit
-      {-1234567.0f, 12, 3, "-1234567.000;"},   // seven when negative
+      {12345678.0f, 12, 3, "12345678.000;"},  // eight integer digits fit
+      {-1234567.0f, 12, 3, "-1234567.000;"},  // seven when negative
       {-12345678.0f, 12, 3, "************;"},
-      {99999999.0f, 12, 3, "************;"},   // held as 1.0E8
+      {99999999.0f, 12, 3, "************;"},  // held as 1.0E8
       {12345.678f, 12, 3, "   12345.678;"},
       {1234567.891f, 12, 3, " 1234567.875;"},  // held as 1234567.875
       // Binary ties go to the even digit; near-ties follow the exact value.
@@ -295,8 +310,7 @@ TEST(EditOutput, MatchesExactReferenceOverSampledFloats) {
     for (int decimals = 0; decimals <= 9; ++decimals) {
       const std::size_t width = 12 + static_cast<std::size_t>(decimals);
       ASSERT_EQ(real_field(f, width, decimals), reference_real_field(f, width, decimals)) << f << " d=" << decimals;
-      ASSERT_EQ(real_field(-f, width, decimals), reference_real_field(-f, width, decimals))
-          << -f << " d=" << decimals;
+      ASSERT_EQ(real_field(-f, width, decimals), reference_real_field(-f, width, decimals)) << -f << " d=" << decimals;
     }
   }
 }

@@ -12,11 +12,13 @@ TEST(FixedText, PadsWithBlanksAndCutsToLength) {
 }
 
 TEST(FixedText, ComparesByTheBlankPaddingRule) {
-  struct Case { std::string_view a, b; bool equal; };
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
   const Case cases[] = {
-      {"AB01", "AB01        ", true},  {"AB  ", "AB", true},        {"ABCD", "ABCDE", false},
-      {" AB", "AB ", false},             {"ab01", "AB01", false},    {"", "    ", true},
-      {"AB01", "AB01       x", false},
+      {"AB01", "AB01        ", true}, {"AB  ", "AB", true}, {"ABCD", "ABCDE", false},        {" AB", "AB ", false},
+      {"ab01", "AB01", false},        {"", "    ", true},   {"AB01", "AB01       x", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text_equal(c.a, c.b), c.equal) << c.a << ';' << c.b << ';';

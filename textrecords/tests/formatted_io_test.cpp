@@ -52,7 +52,10 @@ TEST(FormattedRead, TableRows) {
       {stamp + "      12.346    -999.000       0.500", "2024-01-19 13:00   ;", {12.346F, -999.0F, 0.5F}, IoStatus::Ok},
       {stamp, "2024-01-19 13:00   ;", {0.0F, 0.0F, 0.0F}, IoStatus::Ok},
       {"", "                   ;", {0.0F, 0.0F, 0.0F}, IoStatus::Ok},
-      {stamp + "       12345        -999    -999.000", "2024-01-19 13:00   ;", {12.345F, -0.999F, -999.0F}, IoStatus::Ok},
+      {stamp + "       12345        -999    -999.000",
+       "2024-01-19 13:00   ;",
+       {12.345F, -0.999F, -999.0F},
+       IoStatus::Ok},
       // A short record: the third field lies beyond its end.
       {stamp + "         1.5         2.5", "2024-01-19 13:00   ;", {1.5F, 2.5F, 0.0F}, IoStatus::Ok},
       // A comma ends a field early; the next field begins right after it.
@@ -60,9 +63,13 @@ TEST(FormattedRead, TableRows) {
       // Characters after the last field are not looked at.
       {stamp + "         1.0         2.0         3.0 abc", "2024-01-19 13:00   ;", {1.0F, 2.0F, 3.0F}, IoStatus::Ok},
       // The first bad field becomes 0.0 and ends the read.
-      {stamp + "         abc         1.0         2.0", "2024-01-19 13:00   ;", {0.0F, 7.0F, 7.0F},
+      {stamp + "         abc         1.0         2.0",
+       "2024-01-19 13:00   ;",
+       {0.0F, 7.0F, 7.0F},
        IoStatus::ConversionError},
-      {stamp + "         1.0************         2.0", "2024-01-19 13:00   ;", {1.0F, 0.0F, 7.0F},
+      {stamp + "         1.0************         2.0",
+       "2024-01-19 13:00   ;",
+       {1.0F, 0.0F, 7.0F},
        IoStatus::ConversionError},
   };
   const RepeatCount counts[] = {{"NL", 3}};
@@ -240,12 +247,14 @@ TEST(FormattedIo, PlainATakesTheItemsOwnLength) {
 // ---- text values ---------------------------------------------------------
 
 TEST(FormattedRead, YearKeyFromTheArgument) {
-  struct Case { std::string_view text; std::int32_t value; IoStatus status; };
+  struct Case {
+    std::string_view text;
+    std::int32_t value;
+    IoStatus status;
+  };
   const Case cases[] = {
-      {"24      ", 24, IoStatus::Ok},
-      {"2024abc ", 2024, IoStatus::Ok},
-      {"        ", 0, IoStatus::Ok},
-      {"12ab    ", 0, IoStatus::ConversionError},
+      {"24      ", 24, IoStatus::Ok}, {"2024abc ", 2024, IoStatus::Ok},
+      {"        ", 0, IoStatus::Ok},  {"12ab    ", 0, IoStatus::ConversionError},
       {"-7", -7, IoStatus::Ok},
   };
   const Layout layout = Layout::parse("(I4)");
@@ -260,7 +269,10 @@ TEST(FormattedRead, YearKeyFromTheArgument) {
 }
 
 TEST(FormattedWrite, ConfigurationFileName) {
-  struct Case { std::int32_t key; std::string expected; };
+  struct Case {
+    std::int32_t key;
+    std::string expected;
+  };
   const Case cases[] = {
       {2024, "2024_Kestrune.cfg" + blanks(63) + ";"},
       {0, "   0_Kestrune.cfg" + blanks(63) + ";"},
@@ -277,7 +289,10 @@ TEST(FormattedWrite, ConfigurationFileName) {
 }
 
 TEST(FormattedWrite, RowLabelFromDateAndHour) {
-  struct Case { std::vector<std::int32_t> parts; std::string_view expected; };
+  struct Case {
+    std::vector<std::int32_t> parts;
+    std::string_view expected;
+  };
   const Case cases[] = {
       {{2024, 1, 19, 13}, "2024-01-19 13:00:00;"},
       {{2024, -1, 19, 13}, "2024-**-19 13:00:00;"},
@@ -422,10 +437,10 @@ TEST(FormattedIo, EachFieldTakesItsOwnKindOfItemOnly) {
   struct Case {
     std::string_view layout;
     ItemKind item;
-    std::string_view record;       // read into the item
-    IoStatus status;               // of the read and of the write
-    std::string_view after_read;   // text|integer|real
-    std::string_view written;      // the record the write leaves
+    std::string_view record;      // read into the item
+    IoStatus status;              // of the read and of the write
+    std::string_view after_read;  // text|integer|real
+    std::string_view written;     // the record the write leaves
   };
   const Case cases[] = {
       {"(A4)", ItemKind::Text, "ab12", IoStatus::Ok, "ab12|7|2.5", "ab12"},

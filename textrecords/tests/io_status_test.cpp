@@ -6,7 +6,11 @@ namespace kestrune {
 namespace {
 
 TEST(IoStatus, ReportLinesNameTheNumberTheMessageAndTheFile) {
-  struct Case { IoStatus status; std::string_view file; std::string_view line; };
+  struct Case {
+    IoStatus status;
+    std::string_view file;
+    std::string_view line;
+  };
   const Case cases[] = {
       {IoStatus::EndOfFile, "2024_Kestrune.cfg", "kestrune: error 24: end of file during read, file 2024_Kestrune.cfg"},
       {IoStatus::FileNotFound, "0_Kestrune.cfg", "kestrune: error 29: file not found, file 0_Kestrune.cfg"},

@@ -21,17 +21,27 @@ std::string describe(const Layout& layout) {
       s += std::to_string(e.repeat);
     }
     switch (e.kind) {
-      case FieldKind::Text: s += 'A' + std::to_string(e.width); break;
-      case FieldKind::Integer: s += 'I' + std::to_string(e.width) + '.' + std::to_string(e.digits); break;
-      case FieldKind::Real: s += 'F' + std::to_string(e.width) + '.' + std::to_string(e.digits); break;
-      case FieldKind::Literal: s += '\'' + e.literal + '\''; break;
+      case FieldKind::Text:
+        s += 'A' + std::to_string(e.width);
+        break;
+      case FieldKind::Integer:
+        s += 'I' + std::to_string(e.width) + '.' + std::to_string(e.digits);
+        break;
+      case FieldKind::Real:
+        s += 'F' + std::to_string(e.width) + '.' + std::to_string(e.digits);
+        break;
+      case FieldKind::Literal:
+        s += '\'' + e.literal + '\'';
+        break;
     }
   }
   return s + ';';
 }
 
 TEST(Layout, ParsesTheNotation) {
-  struct Case { std::string_view notation, elements; };
+  struct Case {
+    std::string_view notation, elements;
+  };
   const Case cases[] = {
       {"(A12,A60)", "A12 A60;"},
       {"(I4)", "I4.-1;"},
@@ -70,13 +80,12 @@ TEST(Layout, FieldsOtherThanLiteralsAreData) {
 
 TEST(Layout, RejectsNotationItDoesNotKnow) {
   const std::string_view bad[] = {
-      "",           "A12",         "(A12",        "A12)",          "(A12,)",      "(,A12)",
-      "(A12 A13)",  "(A12,,A13)",  "(X5)",        "(5X)",          "(A12,/)",     "((A12))",
-      "(2(A12))",   "(I)",         "(I0)",        "(A0)",          "(F12)",       "(F12.)",
-      "(F.3)",      "(I2.3)",      "(I4.)",       "(0A12)",        "(3'x')",      "(<NL>'x')",
-      "(<>A1)",     "(<1NL>A1)",   "(<NL+>A1)",   "(<NL*2>A1)",    "(<NL>)",      "(<NL A1)",
-      "(2<NL>A1)",  "('abc)",      "(\"abc')",    "(A12))",        "(A12)x",      "(F1 2.3)",
-      "(I 4)",      "(3000000000A1)",             "(A3000000000)", "(E12.3)",     "(L1)",
+      "",           "A12",      "(A12",           "A12)",          "(A12,)",    "(,A12)",    "(A12 A13)",
+      "(A12,,A13)", "(X5)",     "(5X)",           "(A12,/)",       "((A12))",   "(2(A12))",  "(I)",
+      "(I0)",       "(A0)",     "(F12)",          "(F12.)",        "(F.3)",     "(I2.3)",    "(I4.)",
+      "(0A12)",     "(3'x')",   "(<NL>'x')",      "(<>A1)",        "(<1NL>A1)", "(<NL+>A1)", "(<NL*2>A1)",
+      "(<NL>)",     "(<NL A1)", "(2<NL>A1)",      "('abc)",        "(\"abc')",  "(A12))",    "(A12)x",
+      "(F1 2.3)",   "(I 4)",    "(3000000000A1)", "(A3000000000)", "(E12.3)",   "(L1)",
   };
   for (std::string_view notation : bad) {
     EXPECT_THROW(Layout::parse(notation), std::invalid_argument) << notation;

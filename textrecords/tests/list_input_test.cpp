@@ -1,7 +1,6 @@
 #include "textrecords/list_input.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -16,14 +15,14 @@
 #include <vector>
 
 #include "textrecords/fixed_text.h"
-#include "textrecords/text_file.h"
 #include "textrecords/tests/memory_records.h"
+#include "textrecords/text_file.h"
 
 namespace kestrune {
 namespace {
 
-constexpr std::int32_t kI = 4711;   // what integer items hold before a read
-constexpr float kR = 9.0F;          // what real items hold before a read
+constexpr std::int32_t kI = 4711;  // what integer items hold before a read
+constexpr float kR = 9.0F;         // what real items hold before a read
 
 using Records = MemoryRecords;
 
@@ -57,15 +56,13 @@ TEST(ListRead, NullValuesLeaveTheirItems) {
     std::array<std::int32_t, 3> want;
   };
   const Case cases[] = {
-      {{",2,3"}, {kI, 2, 3}},            // a leading comma is a null value
-      {{" \t,,3"}, {kI, kI, 3}},         // ... after blanks and tabs too
-      {{"1 , , 3"}, {1, kI, 3}},         // blanks between two commas
-      {{"1,,,"}, {1, kI, kI}},
-      {{"1,", ",3"}, {1, kI, 3}},        // a record end between two commas
-      {{"1", ",2,3"}, {1, 2, 3}},        // the comma closes the value before the record end
-      {{"", ",1,2,3"}, {1, 2, 3}},       // leading comma, but not in the first record
-      {{"1\t2 ,3"}, {1, 2, 3}},
-      {{"1,2,3,4"}, {1, 2, 3}},
+      {{",2,3"}, {kI, 2, 3}},                                   // a leading comma is a null value
+      {{" \t,,3"}, {kI, kI, 3}},                                // ... after blanks and tabs too
+      {{"1 , , 3"}, {1, kI, 3}},                                // blanks between two commas
+      {{"1,,,"}, {1, kI, kI}},     {{"1,", ",3"}, {1, kI, 3}},  // a record end between two commas
+      {{"1", ",2,3"}, {1, 2, 3}},                               // the comma closes the value before the record end
+      {{"", ",1,2,3"}, {1, 2, 3}},                              // leading comma, but not in the first record
+      {{"1\t2 ,3"}, {1, 2, 3}},    {{"1,2,3,4"}, {1, 2, 3}},
   };
   for (const Case& c2 : cases) {
     const Ints3 r = ints3(c2.records);
@@ -88,14 +85,14 @@ TEST(ListRead, RepeatCounts) {
     std::array<std::int32_t, 3> want;
   };
   const Case cases[] = {
-      {{"3*"}, {kI, kI, kI}},         // three null values
+      {{"3*"}, {kI, kI, kI}},  // three null values
       {{"2* 5"}, {kI, kI, 5}},
-      {{"2*,5"}, {kI, kI, 5}},        // the comma closes the nulls
-      {{"1*", "5 6"}, {kI, 5, 6}},    // r* at the end of a record
-      {{"2*,,5"}, {kI, kI, kI}},      // ... and a further comma is one more null
+      {{"2*,5"}, {kI, kI, 5}},      // the comma closes the nulls
+      {{"1*", "5 6"}, {kI, 5, 6}},  // r* at the end of a record
+      {{"2*,,5"}, {kI, kI, kI}},    // ... and a further comma is one more null
       {{"1*5 2*6"}, {5, 6, 6}},
       {{"002*3,4"}, {3, 3, 4}},
-      {{"5*1"}, {1, 1, 1}},           // copies still owed are dropped
+      {{"5*1"}, {1, 1, 1}},  // copies still owed are dropped
       {{"99999999999999999999999*8"}, {8, 8, 8}},
       {{"2*/", "5"}, {kI, kI, kI}},
   };
@@ -343,7 +340,7 @@ TEST(ListRead, TextValues) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"2024", IoStatus::Ok, 2024}, {"07", IoStatus::Ok, 7},          {"-3", IoStatus::Ok, -3},
+      {"2024", IoStatus::Ok, 2024},    {"07", IoStatus::Ok, 7},           {"-3", IoStatus::Ok, -3},
       {"  ", IoStatus::EndOfFile, kI}, {"5:", IoStatus::SyntaxError, kI}, {",", IoStatus::Ok, kI},
       {"", IoStatus::EndOfFile, kI},
   };

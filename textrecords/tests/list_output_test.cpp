@@ -1,7 +1,6 @@
 #include "textrecords/list_output.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -62,8 +61,7 @@ std::string numbered(std::size_t n) {
 
 TEST(ListWrite, IntegersAndTextsOnOneLine) {
   // found, 7, data columns
-  EXPECT_EQ(write({out("found "), out(7), out(" data columns")}),
-            " found " + blanks(11) + "7" + "  data columns;");
+  EXPECT_EQ(write({out("found "), out(7), out(" data columns")}), " found " + blanks(11) + "7" + "  data columns;");
   // a text then an integer: no separator beyond the field's own blanks
   EXPECT_EQ(write({out("Gregrian day 1 = "), out(2460311)}), " Gregrian day 1 = " + blanks(5) + "2460311;");
   // a match line: the line begins with the integer field itself

@@ -21,8 +21,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(NumberToken, TokensBreakingTheCharacterRulesLeaveEitherItemUnchanged) {
   const std::string_view tokens[] = {
-      "12a", "5:",  "1.2.3", "--5",  "5-",  ".",    "+",    "-",    "",      "E5",     "1E5E3",
-      "1-E5", "+-1", "1e+",   "*5",   "5*",  "1,5",  "1 5",  "0x10", "12.5%", "1.5D-3-", "-.E1",
+      "12a",  "5:",  "1.2.3", "--5", "5-", ".",   "+",   "-",    "",      "E5",      "1E5E3",
+      "1-E5", "+-1", "1e+",   "*5",  "5*", "1,5", "1 5", "0x10", "12.5%", "1.5D-3-", "-.E1",
   };
   for (const std::string_view t : tokens) {
     std::int32_t i = kIntSentinel;
@@ -249,12 +249,12 @@ TEST(NumberToken, EveryShortTokenAgreesWithTheGeneralConversion) {
 TEST(NumberToken, IntegersRoundTrip) {
   std::mt19937 gen(7);
   std::uniform_int_distribution<std::int32_t> values(std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max());
+                                                     std::numeric_limits<std::int32_t>::max());
   char buf[32];
   for (int n = 0; n < 100000; ++n) {
-    const std::int32_t v = n < 2 ? (n == 0 ? std::numeric_limits<std::int32_t>::min()
-                                           : std::numeric_limits<std::int32_t>::max())
-                                 : values(gen);
+    const std::int32_t v =
+        n < 2 ? (n == 0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max())
+              : values(gen);
     const std::string digits(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
     std::int32_t item = kIntSentinel;
     ASSERT_EQ(token_to_integer(digits, item), IoStatus::Ok) << digits;

@@ -169,10 +169,8 @@ TEST_F(WindowsFiles, ReasonsReadAsOnPosix) {
     std::string reason;
   };
   const Case cases[] = {
-      {ERROR_FILE_NOT_FOUND, "No such file or directory"},
-      {ERROR_PATH_NOT_FOUND, "No such file or directory"},
-      {ERROR_ACCESS_DENIED, "Permission denied"},
-      {ERROR_DISK_FULL, "No space left on device"},
+      {ERROR_FILE_NOT_FOUND, "No such file or directory"}, {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+      {ERROR_ACCESS_DENIED, "Permission denied"},          {ERROR_DISK_FULL, "No space left on device"},
       {ERROR_HANDLE_DISK_FULL, "No space left on device"},
   };
   for (const auto& c : cases) {

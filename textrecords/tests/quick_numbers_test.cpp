@@ -96,11 +96,17 @@ TEST(ShortDecimal, RefusesWhatItCannotDecideAndWhatIsNotPlain) {
       {"16777217.0", 0},        // the same value
       {"1677721.7", 9},         // near it but not halfway: decided
       {"1234567890123456", 0},  // 16 digits
-      {"-", 0}, {".", 0}, {"+.", 0}, {"", 0}, {"e5", 0},
-      {"12.5E3", 4},            // the exponent is the caller's to see
+      {"-", 0},
+      {".", 0},
+      {"+.", 0},
+      {"", 0},
+      {"e5", 0},
+      {"12.5E3", 4},  // the exponent is the caller's to see
       {"1.2.3", 3},
       {"-0.000", 6},
-      {".5", 2}, {"5.", 2}, {"+7", 2},
+      {".5", 2},
+      {"5.", 2},
+      {"+7", 2},
   };
   for (const Case& c : cases) {
     float v = 47.11F;
@@ -157,7 +163,9 @@ TEST(RealFieldInput, PlainFieldsAgreeWithTheGeneralRule) {
   std::string slow;
   write_real_field_general(slow, value, width, decimals);
   if (!write_real_field_quick(quick.data(), value, width, decimals)) return ::testing::AssertionSuccess();
-  if (quick != slow) return ::testing::AssertionFailure() << value << " F" << width << '.' << decimals << ": \"" << quick << "\" vs \"" << slow << '"';
+  if (quick != slow)
+    return ::testing::AssertionFailure() << value << " F" << width << '.' << decimals << ": \"" << quick << "\" vs \""
+                                         << slow << '"';
   return ::testing::AssertionSuccess();
 }
 

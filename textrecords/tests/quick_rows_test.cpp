@@ -83,7 +83,8 @@ TEST(PlainRow, EveryShapeOfTheWholePartAgreesWithTheWalk) {
       for (std::size_t i = 0; i < 8; ++i) field[i] = pool[gen() % (sizeof pool - 1)];
     }
     field[8] = plain || gen() % 8 != 0 ? '.' : '5';
-    for (std::size_t i = 9; i < 12; ++i) field[i] = plain || gen() % 16 != 0 ? static_cast<char>('0' + gen() % 10) : ' ';
+    for (std::size_t i = 9; i < 12; ++i)
+      field[i] = plain || gen() % 16 != 0 ? static_cast<char>('0' + gen() % 10) : ' ';
     const std::string record = "2024-03-05 17:00" + field;
     FixedText<19> quick_label, walk_label;
     float quick = 47.0F, walk = 47.0F;
@@ -106,7 +107,7 @@ TEST(PlainRow, EveryShapeOfTheWholePartAgreesWithTheWalk) {
 TEST(PlainRow, LeavesEveryOtherRowToTheWalk) {
   const std::string stamp = "2024-01-19 13:00";
   const std::string odd[] = {
-      stamp + "      12.346    -999.000",           // short by a field
+      stamp + "      12.346    -999.000",            // short by a field
       stamp + "      12.346    -999.000       0.5",  // short by two characters
       stamp + "      12.346    -999.000       0.500 ",
       stamp + "       12346    -999.000       0.500",  // implied decimals

@@ -5,8 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -87,8 +87,14 @@ TEST(RealConversion, ConvertsPlainNumbers) {
     float expected;
   };
   const Case cases[] = {
-      {"12", 12.0f},       {"-999", -999.0f},      {"1.25e2", 125.0f},       {".5", 0.5f},
-      {"12.345", 12.345f}, {"0.1", 0.1f},          {"1e-3", 0.001f},         {"000123.4500", 123.45f},
+      {"12", 12.0f},
+      {"-999", -999.0f},
+      {"1.25e2", 125.0f},
+      {".5", 0.5f},
+      {"12.345", 12.345f},
+      {"0.1", 0.1f},
+      {"1e-3", 0.001f},
+      {"000123.4500", 123.45f},
       {"3.4028235e38", std::numeric_limits<float>::max()},
       {"1e-45", std::numeric_limits<float>::denorm_min()},
       {"1.17549435e-38", std::numeric_limits<float>::min()},
@@ -125,8 +131,7 @@ TEST(RealConversion, ZeroKeepsItsSign) {
 TEST(RealConversion, RoundsOnceDirectlyToFloat) {
   const std::string above = "1.000000059604644775390625000000001";
   const float up = std::nextafter(1.0f, 2.0f);
-  ASSERT_EQ(static_cast<float>(std::strtod(above.c_str(), nullptr)), 1.0f)
-      << "double rounding would be wrong here";
+  ASSERT_EQ(static_cast<float>(std::strtod(above.c_str(), nullptr)), 1.0f) << "double rounding would be wrong here";
   EXPECT_EQ(parse_float(above), up);
   EXPECT_EQ(parse_float("1.000000059604644775390625"), 1.0f);  // a tie: even
   EXPECT_EQ(parse_float("1.000000059604644775390624999999999"), 1.0f);
@@ -170,8 +175,8 @@ std::string exact_binary(std::uint64_t odd, int power) {
 }
 
 TEST(RealConversion, DoubleMidpointsRoundToEven) {
-  const double samples[] = {1.0,   0.1,      123456.789, 1e300, 1e-300, 4.9e-324,
-                            1e-310, 2.2250738585072014e-308, 1.7976931348623155e308};
+  const double samples[] = {
+      1.0, 0.1, 123456.789, 1e300, 1e-300, 4.9e-324, 1e-310, 2.2250738585072014e-308, 1.7976931348623155e308};
   for (const double low : samples) {
     const double high = std::nextafter(low, std::numeric_limits<double>::infinity());
     // low = k x 2^step; the midpoint is (2k+1) x 2^(step-1).
@@ -191,10 +196,8 @@ TEST(RealConversion, DoubleMidpointsRoundToEven) {
     const std::string mantissa = exact.substr(0, e_pos);
     const std::int64_t exponent = std::stoll(exact.substr(e_pos + 1));
     // A far non-zero digit, beyond the first 800 significant digits, decides.
-    EXPECT_EQ(parse_double(mantissa + std::string(900, '0') + "1e" + std::to_string(exponent - 901)), high)
-        << exact;
-    EXPECT_EQ(parse_double(mantissa + std::string(900, '0') + "e" + std::to_string(exponent - 900)), even)
-        << exact;
+    EXPECT_EQ(parse_double(mantissa + std::string(900, '0') + "1e" + std::to_string(exponent - 901)), high) << exact;
+    EXPECT_EQ(parse_double(mantissa + std::string(900, '0') + "e" + std::to_string(exponent - 900)), even) << exact;
   }
 }
 
@@ -215,8 +218,11 @@ TEST(RealConversion, OverflowGivesSignedInfinity) {
     std::string_view text;
     bool negative;
   };
-  const Case cases[] = {{"1e39", false}, {"-3.4028236e38", true}, {"340282356779733661637539395458142568448", false},
-                        {"1e400", false}, {"-99999999999999999999999999999999999999999", true}};
+  const Case cases[] = {{"1e39", false},
+                        {"-3.4028236e38", true},
+                        {"340282356779733661637539395458142568448", false},
+                        {"1e400", false},
+                        {"-99999999999999999999999999999999999999999", true}};
   for (const auto& c : cases) {
     bool in_range = true;
     const float f = parse_float(c.text, &in_range);

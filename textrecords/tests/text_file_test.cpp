@@ -114,9 +114,8 @@ TEST_F(TextFileTest, AppendingAfterAnUnterminatedLastLineStartsANewLine) {
 // record first would, with or without records read before the skip.
 TEST_F(TextFileTest, SkippingToTheEndWritesWhereReadingEverythingWould) {
   const std::string long_line(200000, 'x');
-  const std::string contents[] = {"",       "a\n",          "a",          "a\r\n\r\n  \r\n",
-                                  "a\nb",   "a\r",          long_line, "a\n" + long_line + "\n",
-                                  "\n\n\n", "a\nb\nc\nd\n"};
+  const std::string contents[] = {
+      "", "a\n", "a", "a\r\n\r\n  \r\n", "a\nb", "a\r", long_line, "a\n" + long_line + "\n", "\n\n\n", "a\nb\nc\nd\n"};
   for (const std::string& content : contents) {
     for (int read_first = 0; read_first <= 2; ++read_first) {
       const auto append = [&](bool skip) {
@@ -191,7 +190,11 @@ TEST_F(TextFileTest, AFailingReadIsAReadErrorNotTheEndOfTheFile) {
   EXPECT_EQ(f.next_record(r), IoStatus::ReadError);
 }
 
-struct SpecialCase { fs::path path; OpenMode mode; std::string_view reason; };
+struct SpecialCase {
+  fs::path path;
+  OpenMode mode;
+  std::string_view reason;
+};
 
 #ifdef _WIN32
 TEST_F(TextFileTest, OnlyRegularFilesOpen) {
