@@ -69,9 +69,20 @@ class DirectoryLock {
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
-  DirectoryLock(DirectoryLock&& other) noexcept;
-  DirectoryLock& operator=(DirectoryLock&& other) noexcept;
-  ~DirectoryLock();
+  DirectoryLock(DirectoryLock&& other) noexcept : fd_(other.fd_), device_(other.device_), inode_(other.inode_) {
+    other.fd_ = no_descriptor;
+  }
+  DirectoryLock& operator=(DirectoryLock&& other) noexcept {
+    if (this != &other) {
+      release();
+      fd_ = other.fd_;
+      device_ = other.device_;
+      inode_ = other.inode_;
+      other.fd_ = no_descriptor;
+    }
+    return *this;
+  }
+  ~DirectoryLock() { release(); }
 
   // Opens the directory (false when it cannot be opened).
   bool open(const std::filesystem::path& directory);
@@ -82,8 +93,12 @@ class DirectoryLock {
   bool is_open() const noexcept { return fd_ != no_descriptor; }
   // Two locks of the same directory, however it was named, compare equal;
   // the order is the one every run takes its locks in.
-  bool same_directory(const DirectoryLock& other) const noexcept;
-  bool comes_before(const DirectoryLock& other) const noexcept;
+  bool same_directory(const DirectoryLock& other) const noexcept {
+    return device_ == other.device_ && inode_ == other.inode_;
+  }
+  bool comes_before(const DirectoryLock& other) const noexcept {
+    return device_ != other.device_ ? device_ < other.device_ : inode_ < other.inode_;
+  }
 
  private:
   Descriptor fd_ = no_descriptor;

@@ -135,24 +135,6 @@ bool close(Descriptor fd, Error& error) {
   return ::close(fd) == 0 || errno == EINTR || fail(error);
 }
 
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : fd_(other.fd_), device_(other.device_), inode_(other.inode_) {
-  other.fd_ = no_descriptor;
-}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = other.fd_;
-    device_ = other.device_;
-    inode_ = other.inode_;
-    other.fd_ = no_descriptor;
-  }
-  return *this;
-}
-
-DirectoryLock::~DirectoryLock() { release(); }
-
 bool DirectoryLock::open(const std::filesystem::path& directory) {
   release();
   const char* name = directory.empty() ? "." : directory.c_str();
@@ -182,14 +164,6 @@ void DirectoryLock::release() noexcept {
   if (fd_ == no_descriptor) return;
   ::close(fd_);  // closing the last descriptor of the directory drops the lock
   fd_ = no_descriptor;
-}
-
-bool DirectoryLock::same_directory(const DirectoryLock& other) const noexcept {
-  return device_ == other.device_ && inode_ == other.inode_;
-}
-
-bool DirectoryLock::comes_before(const DirectoryLock& other) const noexcept {
-  return device_ != other.device_ ? device_ < other.device_ : inode_ < other.inode_;
 }
 
 FileAttributes attributes_of(const std::filesystem::path& path) {

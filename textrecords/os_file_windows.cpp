@@ -189,24 +189,6 @@ bool close(Descriptor fd, Error& error) { return ::CloseHandle(handle_of(fd)) !=
 // thread (see RunLocks).  Processes on other machines sharing the directory
 // over the network are not kept out.
 
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : fd_(other.fd_), device_(other.device_), inode_(other.inode_) {
-  other.fd_ = no_descriptor;
-}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = other.fd_;
-    device_ = other.device_;
-    inode_ = other.inode_;
-    other.fd_ = no_descriptor;
-  }
-  return *this;
-}
-
-DirectoryLock::~DirectoryLock() { release(); }
-
 namespace {
 
 // Everyone may wait on the mutex and release it, and nothing more.
@@ -264,14 +246,6 @@ void DirectoryLock::release() noexcept {
   (void)::ReleaseMutex(handle_of(fd_));
   ::CloseHandle(handle_of(fd_));
   fd_ = no_descriptor;
-}
-
-bool DirectoryLock::same_directory(const DirectoryLock& other) const noexcept {
-  return device_ == other.device_ && inode_ == other.inode_;
-}
-
-bool DirectoryLock::comes_before(const DirectoryLock& other) const noexcept {
-  return device_ != other.device_ ? device_ < other.device_ : inode_ < other.inode_;
 }
 
 // Windows files have no owner, group and mode bits to copy; the temporary
