@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "fuzz/byte_records.h"
 #include "textrecords/edit_input.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/formatted_io.h"
@@ -14,39 +15,11 @@
 #include "textrecords/list_input.h"
 #include "textrecords/record_io.h"
 
-namespace {
-
-// The input split at line feeds, handed out like a file's records.
-class BytesSource final : public kestrune::RecordSource {
- public:
-  explicit BytesSource(std::string_view bytes) : rest_(bytes) {}
-  kestrune::IoStatus next_record(std::string_view& record) override {
-    if (done_) return kestrune::IoStatus::EndOfFile;
-    const auto lf = rest_.find('\n');
-    if (lf == std::string_view::npos) {
-      record = rest_;
-      done_ = true;
-    } else {
-      record = rest_.substr(0, lf);
-      rest_.remove_prefix(lf + 1);
-    }
-    return kestrune::IoStatus::Ok;
-  }
-  bool is_file() const noexcept override { return true; }
-  std::string_view name() const noexcept override { return "fuzz"; }
-
- private:
-  std::string_view rest_;
-  bool done_ = false;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrune;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   {
-    BytesSource source(bytes);
+    fuzz::ByteRecords source(bytes);
     FixedText<19> stuff1, stuff2;
     std::array<float, 7> values{};
     const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(values))};
@@ -54,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   {
-    BytesSource source(bytes);
+    fuzz::ByteRecords source(bytes);
     std::array<FixedText<12>, 99> entries;
     std::int32_t count = 0;
     const InItem items[] = {in(std::span<FixedText<12>>(entries)), in(count)};
@@ -62,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   {
     static const Layout row = Layout::parse("(A16,<NL>F12.3)");
-    BytesSource source(bytes);
+    fuzz::ByteRecords source(bytes);
     FixedText<19> label;
     std::array<float, 3> values{};
     const InItem items[] = {in(label), in(std::span<float>(values))};

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace kestrune::os {
@@ -115,6 +116,18 @@ struct FileAttributes {
   std::uint32_t mode = 0;
 };
 FileAttributes attributes_of(const std::filesystem::path& path);
+
+// Candidate names for a temporary file beside `target`: `target` followed
+// by ".kestrune-" and six random letters or digits, new ones each call.
+class TemporaryNames {
+ public:
+  explicit TemporaryNames(const std::filesystem::path& target);
+  std::filesystem::path next();
+
+ private:
+  std::filesystem::path target_;
+  std::random_device random_;
+};
 
 // Creates a new file beside `target`, private (0600) on POSIX and with its
 // directory's access rights on Windows, under a name no file has yet:

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "textrecords/os_file.h"
@@ -174,14 +173,9 @@ FileAttributes attributes_of(const std::filesystem::path& path) {
 
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error) {
   error = {};
-  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  TemporaryNames names(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix = ".kestrune-";
-    for (int i = 0; i < 6; ++i) suffix += letters[pick(random)];
-    std::filesystem::path name = target;
-    name += suffix;
+    std::filesystem::path name = names.next();
     // O_EXCL with O_NOFOLLOW: a file, link, FIFO or directory already there
     // under this name is never opened or followed; another name is tried.
     const Descriptor fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

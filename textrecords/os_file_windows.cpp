@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -262,14 +261,9 @@ FileAttributes attributes_of(const std::filesystem::path& path) {
 
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error) {
   error = {};
-  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  TemporaryNames names(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix = ".kestrune-";
-    for (int i = 0; i < 6; ++i) suffix += letters[pick(random)];
-    std::filesystem::path name = target;
-    name += suffix;
+    std::filesystem::path name = names.next();
     // CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT: anything already there
     // under this name, a link included, is never opened or followed.  The
     // file may be removed while open, so an interrupt can remove it.
