@@ -1,5 +1,8 @@
 #include "Utilities/configuration.h"
 
+#include <cstddef>
+#include <string>
+
 #include "Utilities/layouts.h"
 #include "Utilities/run_io.h"
 #include "textrecords/formatted_io.h"
@@ -8,11 +11,56 @@
 namespace kestrune {
 namespace {
 
+// The last character of a file name's field on configuration lines 2 and 3.
+constexpr std::size_t file_name_field_end = 72;
+
+// The configuration file's records as a layout reads them, the last one kept
+// for a look at what the layout leaves unread.
+class KeptRecordSource final : public RecordSource {
+ public:
+  explicit KeptRecordSource(TextFile& file) noexcept : file_(file) {}
+  IoStatus next_record(std::string_view& record) override {
+    const IoStatus s = file_.next_record(record);
+    last_ = ok(s) ? record : std::string_view();
+    return s;
+  }
+  bool is_file() const noexcept override { return true; }
+  std::string_view name() const noexcept override { return file_.name(); }
+  std::string_view last() const noexcept { return last_; }
+
+ private:
+  TextFile& file_;
+  std::string_view last_;
+};
+
+// A number that cannot be converted, in the key or in the configuration,
+// ends the run: going on could only run another configuration, or fail
+// later with a message that misleads.
+void require_number(RunIo& io, IoStatus status, std::string_view name, std::string_view reason = {}) {
+  if (status == IoStatus::ConversionError) throw RunStop{code(status), io_error_report(status, name)};
+  require(io, status, name, reason);
+}
+
 // Configuration lines 2 and 3: a 12-character label, then a file name in
-// characters 13 to 72; both go back to the console.
+// characters 13 to 72; both go back to the console.  A name that goes on
+// past character 72 would be used cut short, naming another file: the run
+// stops before any file is touched.
 void read_file_name_line(RunIo& io, TextFile& file, FixedText<12>& JUNK, FixedText<128>& name) {
   const InItem items[] = {in(JUNK), in(name)};
-  require(io, formatted_read(file, layouts::file_name_line(), items), file);
+  KeptRecordSource source(file);
+  require(io, formatted_read(source, layouts::file_name_line(), items), file);
+  if (const std::string_view line = source.last(); line.size() > file_name_field_end) {
+    if (const std::string_view rest = trim_blanks(line.substr(file_name_field_end)); !rest.empty()) {
+      std::string message = "kestrune: ";
+      message += file.name();
+      message += " line ";
+      message += std::to_string(file.records_read());
+      message += ": the file name does not fit in characters 13 to 72 (it goes on with \"";
+      message += rest.substr(0, 40);
+      message += "\"); use a name of at most 60 characters";
+      stop_on_data_error(message);
+    }
+  }
   const OutItem echo[] = {out(JUNK), out(name)};
   (void)formatted_write(io.console, layouts::file_name_line(), echo);
 }
@@ -31,7 +79,7 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
   {
     TextValueSource key_text(LINE);
     const InItem key[] = {in(c.YEAR_KEY)};
-    require(io, formatted_read(key_text, layouts::key(), key), key_text.name());
+    require_number(io, formatted_read(key_text, layouts::key(), key), key_text.name());
   }
   {
     TextValueSink name(c.FLN.data(), c.FLN.size());
@@ -51,7 +99,7 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
 
   {
     const InItem items[] = {in(c.JUNK), in(c.NL)};
-    require(io, list_read(file, items), file);
+    require_number(io, list_read(file, items), file.name(), file.reason());
   }
   // A negative count runs as a table without locations.
   if (c.NL < 0) c.NL = 0;

@@ -28,7 +28,7 @@ void open_provider_file(RunIo& io, const FixedText<128>& INPUTFILENAME, TextFile
   }
   if (!ok(file.open(path, OpenMode::ReadExisting, trim_blanks(INPUTFILENAME)))) {
     say(io, {out("Problems opening "), out(INPUTFILENAME)});
-    stop({});
+    stop_after_open_failure(trim_blanks(INPUTFILENAME), file.reason());
   }
   say(io, {out("Opened :"), out(INPUTFILENAME.sub(1, 60))});
   const OutItem opened[] = {out("opened "), out(unset_number), out(INPUTFILENAME.sub(1, 60))};

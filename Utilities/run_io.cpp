@@ -1,6 +1,8 @@
 #include "Utilities/run_io.h"
 
 #include <span>
+#include <string>
+#include <utility>
 
 #include "textrecords/list_output.h"
 
@@ -25,6 +27,15 @@ void require(RunIo& io, IoStatus status, TextFile& file) {
   if (ok(status)) return;
   require(io, status, file.name(), file.reason());
   if (status == IoStatus::ConversionError) (void)file.close();
+}
+
+void stop_after_open_failure(std::string_view file_name, std::string_view reason, std::string_view message) {
+  std::string text = io_error_report(IoStatus::OpenFailure, file_name, reason);
+  if (!message.empty()) {
+    text += '\n';
+    text += message;
+  }
+  throw RunStop{code(IoStatus::OpenFailure), std::move(text)};
 }
 
 std::filesystem::path path_in_run(const RunIo& io, std::string_view name) {

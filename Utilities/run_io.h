@@ -43,17 +43,32 @@ struct RunStop {
   throw RunStop{exit_status, std::string(message)};
 }
 
+// Exit statuses of stops that are not I/O errors: the run's arrays cannot
+// be had; a file does not fit the configuration, or a configuration line
+// does not fit its field (a data error: nothing was written).
+inline constexpr std::int32_t allocation_failure_status = 1;
+inline constexpr std::int32_t data_error_status = 65;
+
+// A file that cannot be opened ends the run with error 30 and the system's
+// reason, then the stop message when there is one.
+[[noreturn]] void stop_after_open_failure(std::string_view file_name, std::string_view reason,
+                                          std::string_view message = {});
+
+// A file that does not fit the configuration: one line that says what
+// differs and what to do, and exit status 65.
+[[noreturn]] inline void stop_on_data_error(std::string_view message) { stop(message, data_error_status); }
+
 // Runs `create` (which sizes the run's arrays); when the memory cannot be
 // had, or the size is beyond what an array can hold, the run stops with
-// `message`.
+// `message` and exit status 1.
 template <typename Create>
 void create_or_stop(std::string_view message, Create&& create) {
   try {
     create();
   } catch (const std::bad_alloc&) {
-    stop(message);
+    stop(message, allocation_failure_status);
   } catch (const std::length_error&) {
-    stop(message);
+    stop(message, allocation_failure_status);
   }
 }
 

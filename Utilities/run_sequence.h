@@ -8,9 +8,12 @@
 
 namespace kestrune {
 
-// Runs the whole update and returns the exit status: 0 at the normal end and
-// after a stop with or without a message, 99999 when the provider file is
-// missing, the error number after a fatal I/O error.  A failure no step
+// Runs the whole update and returns the exit status: 0 at the normal end,
+// 99999 when the provider file is missing, the error number after a fatal
+// I/O error (30 when the table or the provider file cannot be opened, 64
+// for a key or a count that is no number), 65 when the table file or a
+// configuration line does not fit the configuration, 1 when the run's
+// arrays cannot be had.  No failure ends with 0.  A failure no step
 // foresees (memory running out, say) ends the run with a one-line report
 // and unexpected_failure_status; the table file is then left as it was.
 std::int32_t run_kestrune(const RunEnvironment& environment);

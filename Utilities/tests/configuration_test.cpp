@@ -27,8 +27,9 @@ TEST_F(ConfigurationFile, MissingFileEndsTheRunWithError29AtTheFirstRead) {
 
 struct KeyCase {
   std::optional<std::string> argument;
-  std::string name_line;  // the console line of the configuration file name
+  std::string name_line;  // the console line of the configuration file name; empty: none
   std::string errors;
+  std::int32_t status = 29;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << (c.argument ? shown(*c.argument) : "no argument"); }
@@ -40,9 +41,9 @@ class ConfigurationKey : public RunFixture, public ::testing::WithParamInterface
 TEST_P(ConfigurationKey, NamesTheFileAfterTheFirstFourCharacters) {
   const KeyCase& c = GetParam();
   const RunOutcome outcome = run(c.argument);
-  EXPECT_EQ(outcome.console, " \n" + c.name_line + "\n");
+  EXPECT_EQ(outcome.console, " \n" + (c.name_line.empty() ? "" : c.name_line + "\n"));
   EXPECT_EQ(outcome.errors, c.errors);
-  EXPECT_EQ(outcome.status, 29);
+  EXPECT_EQ(outcome.status, c.status);
 }
 
 const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n";
@@ -55,19 +56,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConfigurationKey,
                                                    "kestrune: error 29: file not found, file 24_Kestrune.cfg\n"},
                                            KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
                                                    "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n"},
-                                           KeyCase{std::string("12ab"), "    0_Kestrune.cfg",
-                                                   "kestrune: error 64: input conversion error, file internal read\n" +
-                                                       key0_missing}));
+                                           // A key that is no number stops at its report.
+                                           KeyCase{std::string("12ab"), "",
+                                                   "kestrune: error 64: input conversion error, file internal read\n",
+                                                   64}));
 
-TEST_F(ConfigurationFile, KeyThatIsNoNumberIsReportedAndTheRunGoesOnWithKey0) {
+// Going on with key 0 would run another configuration: the run stops at
+// the report, before any configuration is read or any table touched.
+TEST_F(ConfigurationFile, KeyThatIsNoNumberStopsTheRunWith64) {
   write("0_Kestrune.cfg", configuration());
   write("provider_hourly.txt", "RIV1\n");
   const RunOutcome outcome = run(std::string("12ab"));
   EXPECT_EQ(outcome.errors, "kestrune: error 64: input conversion error, file internal read\n");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.console.substr(0, 21), " \n    0_Kestrune.cfg\n");
-  EXPECT_TRUE(outcome.console.ends_with(" Kestrune.exe - normal ending\n"));
-  EXPECT_TRUE(fs::exists(at("table_2024.txt")));
+  EXPECT_EQ(outcome.status, 64);
+  EXPECT_EQ(outcome.console, " \n");
+  EXPECT_EQ(read("runReport.txt"), started);
+  EXPECT_FALSE(fs::exists(at("table_2024.txt")));
 }
 
 TEST_F(ConfigurationFile, NoArgumentReadsTheConfigurationOfKey0) {
@@ -127,10 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond 32 bits: reported, the count becomes 0, the file is closed and
                       // the next read fails as a read from a file that is not open.
                       BrokenCase{"CountOutOfRange", head3 + "Locations: 3000000000\nNames:\nRIV1\n",
-                                 name_line + echo2 + echo3 + " Location           0\n",
-                                 "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg\n"
-                                 "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n",
-                                 29}),
+                                 // stops at the report: going on could only fail with a wrong message
+                                 name_line + echo2 + echo3,
+                                 "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg\n", 64}),
     [](const ::testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
 
 // A count of 0 or below runs as a table without location columns: no names,
@@ -171,7 +174,7 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
 
   // The label-only table loads back in full.
   const RunOutcome second = run();
-  EXPECT_NE(second.console.find(" Got to line         8784 " + std::string(19, '\0') + "\n"), std::string::npos);
+  EXPECT_NE(second.console.find(" Got to line         8784 " + blanks(19) + "\n"), std::string::npos);
   EXPECT_EQ(second.errors, "");
   EXPECT_EQ(second.status, 0);
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));

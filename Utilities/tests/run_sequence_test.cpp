@@ -148,7 +148,7 @@ TEST_F(RunSequence, MissingProviderFileKeepsTheTableThisRunCreated) {
   EXPECT_EQ(read("debug/missing QV data"), "");
 }
 
-TEST_F(RunSequence, ProviderFileThatCannotBeOpenedStopsWithoutMessage) {
+TEST_F(RunSequence, ProviderFileThatCannotBeOpenedStopsWithError30AndTheReason) {
   write_configuration();
   fs::create_directory(at("provider_hourly.txt"));
 
@@ -159,8 +159,8 @@ TEST_F(RunSequence, ProviderFileThatCannotBeOpenedStopsWithoutMessage) {
   append(console, {" Input file: provider_hourly.txt" + blanks(41), " Problems opening ",
                    " provider_hourly.txt" + blanks(60), " " + blanks(49)});
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
-  EXPECT_EQ(outcome.errors, "");
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure (Is a directory), file provider_hourly.txt\n");
+  EXPECT_EQ(outcome.status, 30);
   EXPECT_EQ(read("runReport.txt"), started);
   EXPECT_EQ(read("debug/missing QV data"), "");
 }

@@ -64,8 +64,9 @@ TEST_P(SpecialFiles, AsProviderFileTheRunStopsAsForAFileThatCannotBeOpened) {
   EXPECT_NE(outcome.console.find("\n Problems opening \n " + left(name, 79) + "\n"), std::string::npos)
       << outcome.console;
   EXPECT_FALSE(outcome.console.ends_with(" Kestrune.exe - normal ending\n"));
-  EXPECT_EQ(outcome.errors, "");
-  EXPECT_EQ(outcome.status, 0);
+  const std::string reason = GetParam().kind == Kind::Directory ? "Is a directory" : "not a regular file";
+  EXPECT_EQ(outcome.errors, "kestrune: error 30: open failure (" + reason + "), file " + name + "\n");
+  EXPECT_EQ(outcome.status, 30);
 }
 
 TEST_P(SpecialFiles, AsTableFileTheRunStopsAndNothingIsReplaced) {
@@ -74,8 +75,10 @@ TEST_P(SpecialFiles, AsTableFileTheRunStopsAndNothingIsReplaced) {
   write("provider_hourly.txt", "RIV1\n2024-01-01 01:00 5\n");
   const RunOutcome outcome = timed_run();
   EXPECT_TRUE(outcome.console.ends_with(" Problems opening :" + left(name, 40) + "\n")) << outcome.console;
-  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
-  EXPECT_EQ(outcome.status, 0);
+  const std::string reason = GetParam().kind == Kind::Directory ? "Is a directory" : "not a regular file";
+  EXPECT_EQ(outcome.errors,
+            "kestrune: error 30: open failure (" + reason + "), file " + name + "\nProgram aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 30);
   if (GetParam().kind == Kind::Fifo) {
     EXPECT_TRUE(fs::is_fifo(at(name)));
   }
@@ -128,8 +131,11 @@ TEST_F(BlankNames, ABlankTableFileNameIsATableThatCannotBeCreated) {
   write("provider_hourly.txt", "RIV1\n");
   const RunOutcome outcome = run();
   EXPECT_TRUE(outcome.console.ends_with(" Problems opening :" + blanks(50) + "\n")) << outcome.console;
-  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors,
+            "kestrune: error 30: open failure (No such file or directory), file \nProgram aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 30);
+  EXPECT_EQ(directory_names(),
+            (std::set<std::string>{"2024_Kestrune.cfg", "debug", "provider_hourly.txt", "runReport.txt"}));
 }
 
 // A console that fails after a given number of characters, the way a stream

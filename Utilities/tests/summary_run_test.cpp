@@ -134,13 +134,12 @@ TEST_F(Summary, MissingConfiguration) {
 }
 
 TEST_F(Summary, KeyReadLikeARunsKey) {
-  // The first four characters count: 24xx names 24_Kestrune.cfg after the
-  // conversion report a run gives too.
+  // The first four characters count: 24xx is no number, and the summary
+  // stops at the conversion report as a run does.
   const SummaryOutcome o = summary({"24xx"});
-  EXPECT_EQ(o.status, 29);
+  EXPECT_EQ(o.status, 64);
   EXPECT_EQ(o.errors,
             "kestrune-summary: error 64: input conversion error, file internal read\n"
-            "kestrune-summary: error 29: file not found, file 0_Kestrune.cfg\n"
             "kestrune-summary: cannot read the configuration of key 24xx\n");
 }
 
