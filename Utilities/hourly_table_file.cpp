@@ -1,16 +1,19 @@
 #include "Utilities/hourly_table_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <system_error>
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/layouts.h"
 #include "Utilities/location_matching.h"
 #include "Utilities/run_io.h"
+#include "Utilities/table_check.h"
 #include "Utilities/table_row.h"
+#include "common/gregorian_calendar.h"
 #include "textrecords/formatted_io.h"
-#include "textrecords/list_input.h"
 #include "textrecords/replacement_file.h"
 
 namespace kestrune {
@@ -20,9 +23,12 @@ namespace fs = std::filesystem;
 
 std::string_view table_name(const Configuration& c) { return trim_blanks(c.OUTPUTFILENAME); }
 
-[[noreturn]] void cannot_open(RunIo& io, const Configuration& c, std::string_view text, std::size_t name_chars) {
+// The table cannot be opened: the console line, then the error report with
+// the system's reason and the stop message.
+[[noreturn]] void cannot_open(RunIo& io, const Configuration& c, std::string_view text, std::size_t name_chars,
+                              std::string_view reason) {
   say(io, {out(text), out(c.OUTPUTFILENAME.sub(1, name_chars))});
-  stop("Program aborted @ 42");
+  stop_after_open_failure(table_name(c), reason, "Program aborted @ 42");
 }
 
 void write_header(RunIo& io, const Configuration& c, TextFile& file) {
@@ -39,13 +45,33 @@ IoStatus write_row(const HourlyTable& t, RecordSink& file, std::int32_t k) {
   return s == IoStatus::RepeatCountError ? IoStatus::Ok : s;  // no locations: the label alone
 }
 
+// A label never set holds character code 0, which the console shows as blanks.
+FixedText<19> shown_label(const FixedText<19>& label) {
+  FixedText<19> shown = label;
+  std::replace(shown.data(), shown.data() + shown.size(), '\0', ' ');
+  return shown;
+}
+
+// Loads the table, checking it against the configuration and the run year
+// as it goes: a file that does not fit stops the run before anything is
+// written.
 void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& path) {
   TextFile file;
-  if (!ok(file.open(path, OpenMode::ReadExisting, table_name(c)))) cannot_open(io, c, "Problems opening :", 40);
+  if (!ok(file.open(path, OpenMode::ReadExisting, table_name(c)))) {
+    cannot_open(io, c, "Problems opening :", 40, file.reason());
+  }
+  const TableNames names{table_name(c), trim_blanks(c.FLN)};
 
-  FixedText<19> header;
-  const InItem header_item[] = {in(header)};
-  require(io, list_read(file, header_item), file);
+  std::string_view header;
+  require(io, file.next_record(header), file);
+  if (const std::string mismatch = header_mismatch(header, c.GNAME, names); !mismatch.empty()) {
+    stop_on_data_error(mismatch);
+  }
+
+  std::int32_t year = 0;
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  GREGORIAN(t.JDAY1, year, month, day);
 
   std::int32_t k = 1;
   // Only the end of the file, or a full table, ends the load.
@@ -56,27 +82,40 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     // A failing disk is no end of the table: taking it for one would drop the
     // rows after it at the rewrite.
     require(io, read, file);
+    const auto line = static_cast<std::int32_t>(file.records_read());
     if (read_table_row(record, t.label(k), t.row(k))) {
-      say(io, {out("Unreadable value kept as missing at line "), out(static_cast<std::int32_t>(file.records_read()))});
+      say(io, {out("Unreadable value kept as missing at line "), out(line)});
+    }
+    if (!label_fits_row(t.label(k).view(), t.JDAY1, k)) {
+      stop_on_data_error(label_mismatch(t.label(k).view(), k, line, year, names));
     }
     ++k;
   }
   say(io, {out("Found end of existing "), out(c.OUTPUTFILENAME.sub(1, 40))});
-  say(io, {out("Got to line "), out(k - 1), out(t.label(k))});
+  say(io, {out("Got to line "), out(k - 1), out(shown_label(t.label(k)))});
   say(io, {out("Set file length to "), out(k - 1), out(" hours")});
   require(io, file.close(), file);
   t.NHOURS = k - 1;
 }
 
+// A new table goes through a temporary file as the rewrite does: a creation
+// that fails part way leaves no table rather than a cut one.
 void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& path) {
-  TextFile file;
-  if (!ok(file.open(path, OpenMode::ReadWrite, table_name(c)))) cannot_open(io, c, "Problems opening :", 50);
-  write_header(io, c, file);
+  if (path.empty()) {
+    // A blank name names no file: the open of it says why.
+    TextFile none;
+    (void)none.open(path, OpenMode::ReadWrite, table_name(c));
+    cannot_open(io, c, "Problems opening :", 50, none.reason());
+  }
+  ReplacementFile file;
+  if (!ok(file.create(path, table_name(c)))) cannot_open(io, c, "Problems opening :", 50, file.reason());
+  write_header(io, c, file.records());
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
     t.label(k).assign(placeholder_label);
-    require(io, write_row(t, file, k), file);
+    require(io, write_row(t, file.records(), k), file.records());
   }
-  require(io, file.close(), file);
+  const IoStatus committed = file.commit();
+  require(io, committed, table_name(c), file.reason());
   t.NHOURS = t.YEAR_HOURS;
 }
 
@@ -102,7 +141,7 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
   // removes it and leaves the old table as it was.
   ReplacementFile file;
   if (!ok(file.create(path_in_run(io, c.OUTPUTFILENAME), table_name(c)))) {
-    cannot_open(io, c, "Problems opening ", 40);
+    cannot_open(io, c, "Problems opening ", 40, file.reason());
   }
   write_header(io, c, file.records());
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {

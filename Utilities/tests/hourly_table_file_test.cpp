@@ -31,8 +31,9 @@ TEST_F(TableFile, TableThatCannotBeOpenedStopsTheRun) {
   std::vector<std::string> console = opening_lines();
   console.push_back(" Problems opening :table_2024.txt" + blanks(26));
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
-  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors,
+            "kestrune: error 30: open failure (Is a directory), file table_2024.txt\nProgram aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 30);
   EXPECT_EQ(read("runReport.txt"), started);
 }
 
@@ -46,8 +47,10 @@ TEST_F(TableFile, TableThatCannotBeCreatedStopsTheRun) {
   console[3] = "Table file  nodir/table_2024.txt" + blanks(40);
   console.push_back(" Problems opening :nodir/table_2024.txt" + blanks(30));  // 50 characters of the name
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
-  EXPECT_EQ(outcome.errors, "Program aborted @ 42\n");
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors,
+            "kestrune: error 30: open failure (No such file or directory), file nodir/table_2024.txt\n"
+            "Program aborted @ 42\n");
+  EXPECT_EQ(outcome.status, 30);
 }
 
 TEST_F(TableFile, EmptyTableEndsTheRunAtTheHeaderRead) {
@@ -127,7 +130,8 @@ TEST_F(TableFile, FieldsBeyondTheEndOfARowReadAsMissing) {
       {"2024-01-01 04:00" + blanks(12) + "       2.000", table_row("2024-01-01 04:00", {"0.000", "2.000", "-999.000"})},
       {"2024-01-01 05:00       1.000     2.5", table_row("2024-01-01 05:00", {"1.000", "2.500", "-999.000"})},
       {"2024-01-01 06:00       1.000 ", table_row("2024-01-01 06:00", {"1.000", "0.000", "-999.000"})},
-      {"2024-01-01 07:00       1.000    125", table_row("2024-01-01 07:00", {"1.000", "0.125", "-999.000"})},
+      // a value typed without a decimal point is a whole number
+      {"2024-01-01 07:00       1.000    125", table_row("2024-01-01 07:00", {"1.000", "125.000", "-999.000"})},
       {"2024-01-01 08:00       1.000       2.000" + blanks(12),
        table_row("2024-01-01 08:00", {"1.000", "2.000", "0.000"})},
       {"", blanks(16) + missing_field + missing_field + missing_field},

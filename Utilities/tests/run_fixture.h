@@ -140,11 +140,12 @@ inline std::vector<std::string> hours_found_lines(std::size_t hours) {
 
 // The console lines of the table step when table_2024.txt exists with `rows`
 // data rows: the load summary (the label shown after the line count is the
-// one past the last row, never named yet), then the lines above.
+// one past the last row, never named yet, shown as blanks), then the lines
+// above.
 inline std::vector<std::string> loaded_table_lines(std::size_t rows) {
   const std::string count = right(std::to_string(rows), 12);
   std::vector<std::string> lines = {" Found end of existing table_2024.txt" + blanks(26),
-                                    " Got to line " + count + " " + std::string(19, '\0'),
+                                    " Got to line " + count + " " + blanks(19),
                                     " Set file length to " + count + "  hours"};
   append(lines, hours_found_lines(rows));
   return lines;

@@ -40,7 +40,7 @@ TEST_F(StoredTableFile, HoldsWhatARunKeepsOfTheSameFile) {
   EXPECT_EQ(read.rows, 8784);
   EXPECT_EQ(read.unreadable_lines, std::vector<std::size_t>{5});
   EXPECT_EQ(read.value(2, 1), -999.0F);  // beyond the end of the short row
-  EXPECT_EQ(read.value(3, 0), 0.125F);
+  EXPECT_EQ(read.value(3, 0), 125.0F);   // no decimal point: a whole number
   EXPECT_EQ(read.value(6, 0), 0.0F);     // an all-blank field that is there
   EXPECT_EQ(read.value(5, 2), -999.0F);  // a blank line has no value fields
   EXPECT_EQ(read.labels[4], std::string_view(""));

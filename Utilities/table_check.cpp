@@ -1,0 +1,136 @@
+#include "Utilities/table_check.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "Utilities/hourly_table.h"
+#include "Utilities/table_hours.h"
+#include "common/gregorian_calendar.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::size_t label_width = 16;
+constexpr std::size_t name_width = 12;
+constexpr std::size_t shown_length = 40;
+
+// A piece of a file in a message: cut short, control characters as '?'.
+void append_shown(std::string& text, std::string_view piece) {
+  text += '"';
+  for (const char c : piece.substr(0, shown_length)) {
+    const auto u = static_cast<unsigned char>(c);
+    text += (u < 0x20 || u == 0x7f) ? '?' : c;
+  }
+  if (piece.size() > shown_length) text += "...";
+  text += '"';
+}
+
+constexpr std::string_view only_add_at_end =
+    "; a configuration may only add locations after the table's last column: put the location lines back in the "
+    "table's order, or point the configuration at a new table file";
+
+}  // namespace
+
+std::string header_mismatch(std::string_view header, std::span<const FixedText<4>> GNAME, const TableNames& names) {
+  std::string message = "kestrune: ";
+  message += names.table;
+  if (!header.starts_with(table_header_start)) {
+    message += " is not an hourly table file: its first line reads ";
+    append_shown(message, header);
+    message += " where a table's header begins with ";
+    append_shown(message, table_header_start);
+    message += "; check the table file name in ";
+    message += names.configuration;
+    return message;
+  }
+  // The header's column names, each field's blanks trimmed; blank fields at
+  // the end are no columns.
+  const std::string_view fields = header.substr(label_width);
+  std::size_t columns = (fields.size() + name_width - 1) / name_width;
+  const auto column_name = [fields](std::size_t i) { return trim_blanks(fields.substr(i * name_width, name_width)); };
+  while (columns > 0 && column_name(columns - 1).empty()) --columns;
+
+  const std::size_t common = std::min(columns, GNAME.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const std::string_view configured = trim_blanks(GNAME[i].view());
+    if (column_name(i) == configured) continue;
+    message += " column ";
+    message += std::to_string(i + 1);
+    message += " holds ";
+    append_shown(message, column_name(i));
+    message += " where ";
+    message += names.configuration;
+    message += " names ";
+    append_shown(message, configured);
+    message += only_add_at_end;
+    return message;
+  }
+  if (columns > GNAME.size()) {
+    message += " holds ";
+    message += std::to_string(columns);
+    message += " locations where ";
+    message += names.configuration;
+    message += " names ";
+    message += std::to_string(GNAME.size());
+    message += " (column ";
+    message += std::to_string(GNAME.size() + 1);
+    message += " holds ";
+    append_shown(message, column_name(GNAME.size()));
+    message += ")";
+    message += only_add_at_end;
+    return message;
+  }
+  return {};
+}
+
+bool label_fits_row(std::string_view label, std::int32_t JDAY1, std::int32_t k) noexcept {
+  RowHour h;
+  if (!label_hour(label, h)) return true;
+  return HOUR_INDEX(JDAY1, h.year, h.month, h.day, h.hour) == k;
+}
+
+std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t line, std::int32_t year,
+                           const TableNames& names) {
+  const std::string_view shown_label = label.substr(0, std::min(label.size(), label_width));
+  std::string message = "kestrune: ";
+  message += names.table;
+  // A label that names row k's hour of another year: the table is that
+  // year's (the last row's label names 1 January of the year after).
+  RowHour h;
+  if (label_hour(label, h)) {
+    for (const std::int32_t other : {h.year, h.year - 1}) {
+      if (other == year || HOUR_INDEX(JULIAN(other, 1, 1), h.year, h.month, h.day, h.hour) != k) continue;
+      const std::string other_year = std::to_string(other);
+      message += " holds the hours of ";
+      message += other_year;
+      message += " (line ";
+      message += std::to_string(line);
+      message += " is labelled ";
+      message += shown_label;
+      message += ") and this run is for ";
+      message += std::to_string(year);
+      message += ": finish it with --year ";
+      message += other_year;
+      message += ", then point the configuration at a new table file";
+      return message;
+    }
+  }
+  message += " line ";
+  message += std::to_string(line);
+  message += " is labelled ";
+  append_shown(message, shown_label);
+  message += " where row ";
+  message += std::to_string(k);
+  message += " of ";
+  message += std::to_string(year);
+  message += " is ";
+  std::string expected;
+  append_label_hour(expected, hour_of_row(year, k));
+  append_shown(message, expected);
+  message +=
+      "; each line after the header holds the next hour of the year: remove blank or extra lines before it, "
+      "or put back missing ones";
+  return message;
+}
+
+}  // namespace kestrune

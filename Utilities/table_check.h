@@ -1,0 +1,43 @@
+// What an existing table file must be before a run may write over it: a
+// header that names the configured locations in their order (the
+// configuration may add locations after the last column), and rows whose
+// labels, where they name a date and hour, name the hours of the run year
+// one per row.  Anything else would put values under the wrong location or
+// hour, or drop them, so the run stops before it writes anything.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textrecords/fixed_text.h"
+
+namespace kestrune {
+
+// The first 16 characters of a table file: the date column's heading as the
+// header row (A16,<NL>A12) writes " date & time".
+inline constexpr std::string_view table_header_start = "     date & time";
+
+// What names the files in a message: the table file and the configuration.
+struct TableNames {
+  std::string_view table;
+  std::string_view configuration;
+};
+
+// The one-line message for a header row that does not fit the configured
+// names GNAME; empty when it fits.
+std::string header_mismatch(std::string_view header, std::span<const FixedText<4>> GNAME, const TableNames& names);
+
+// True when the label of row k names row k's hour of the year whose 1
+// January has the day number JDAY1, or names no date and hour at all (the
+// placeholder, a blank or damaged label).  An hour 24 or a day past the end
+// of its month names the hour it rolls over to.
+bool label_fits_row(std::string_view label, std::int32_t JDAY1, std::int32_t k) noexcept;
+
+// The one-line message for the label of row k, on line `line` of the file,
+// that does not fit the run year `year`.
+std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t line, std::int32_t year,
+                           const TableNames& names);
+
+}  // namespace kestrune

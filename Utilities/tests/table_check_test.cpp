@@ -1,0 +1,169 @@
+// The checks of an existing table file against the configuration and the
+// run year, as tables of cases.
+#include "Utilities/table_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Utilities/table_row.h"
+#include "common/gregorian_calendar.h"
+
+namespace kestrune::test {
+namespace {
+
+const TableNames names{"table.txt", "2024_Kestrune.cfg"};
+
+std::vector<FixedText<4>> gname(std::initializer_list<std::string_view> list) {
+  std::vector<FixedText<4>> names_out;
+  for (const auto n : list) {
+    FixedText<4> name;
+    name.assign(n);
+    names_out.push_back(name);
+  }
+  return names_out;
+}
+
+constexpr std::string_view riv_lak_crk = "     date & time        RIV1        LAK2        CRK3";
+
+struct HeaderCase {
+  const char* what;
+  std::string_view header;
+  std::vector<FixedText<4>> configured;
+  std::string message;  // empty: the header fits
+};
+
+class Header : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(Header, FitsOnlyTheConfiguredNamesInOrder) {
+  const HeaderCase& c = GetParam();
+  EXPECT_EQ(header_mismatch(c.header, c.configured, names), c.message) << c.what;
+}
+
+const std::string reorder_advice =
+    "; a configuration may only add locations after the table's last column: put the location lines back in the "
+    "table's order, or point the configuration at a new table file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Header,
+    ::testing::Values(
+        HeaderCase{"same names", riv_lak_crk, gname({"RIV1", "LAK2", "CRK3"}), ""},
+        HeaderCase{"a name added at the end", riv_lak_crk, gname({"RIV1", "LAK2", "CRK3", "NEW4"}), ""},
+        HeaderCase{"blanks after the header", "     date & time        RIV1        LAK2        CRK3            ",
+                   gname({"RIV1", "LAK2", "CRK3"}), ""},
+        HeaderCase{"a short name keeps its blank", "     date & time        AB01        XY2 ", gname({"AB01", "XY2"}),
+                   ""},
+        HeaderCase{"no location, none configured", "     date & time", gname({}), ""},
+        HeaderCase{"no location yet, one added", "     date & time", gname({"RIV1"}), ""},
+        HeaderCase{
+            "reordered", riv_lak_crk, gname({"LAK2", "RIV1", "CRK3"}),
+            "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"LAK2\"" + reorder_advice},
+        HeaderCase{
+            "renamed", riv_lak_crk, gname({"RIV1", "LAK2", "CRK4"}),
+            "kestrune: table.txt column 3 holds \"CRK3\" where 2024_Kestrune.cfg names \"CRK4\"" + reorder_advice},
+        HeaderCase{
+            "removed from the middle", riv_lak_crk, gname({"RIV1", "CRK3"}),
+            "kestrune: table.txt column 2 holds \"LAK2\" where 2024_Kestrune.cfg names \"CRK3\"" + reorder_advice},
+        HeaderCase{"removed from the end", riv_lak_crk, gname({"RIV1", "LAK2"}),
+                   "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 2 (column 3 holds \"CRK3\")" +
+                       reorder_advice},
+        HeaderCase{"count 0", riv_lak_crk, gname({}),
+                   "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")" +
+                       reorder_advice},
+        HeaderCase{"a blank first line", "", gname({"RIV1"}),
+                   "kestrune: table.txt is not an hourly table file: its first line reads \"\" where a table's header "
+                   "begins with \"     date & time\"; check the table file name in 2024_Kestrune.cfg"},
+        HeaderCase{"a data row first", "2024-01-01 01:00      10.000", gname({"RIV1"}),
+                   "kestrune: table.txt is not an hourly table file: its first line reads \"2024-01-01 01:00      "
+                   "10.000\" where a table's header begins with \"     date & time\"; check the table file name in "
+                   "2024_Kestrune.cfg"},
+        HeaderCase{"a provider file", "RIV1 LAK2 CRK3\tand a long tail of other column names", gname({"RIV1"}),
+                   "kestrune: table.txt is not an hourly table file: its first line reads \"RIV1 LAK2 CRK3?and a long "
+                   "tail of other ...\" where a table's header begins with \"     date & time\"; check the table "
+                   "file name in 2024_Kestrune.cfg"}));
+
+struct LabelCase {
+  const char* label;
+  std::int32_t year;
+  std::int32_t row;
+  bool fits;
+};
+
+class Label : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(Label, NamesItsRowsHourOrNoHourAtAll) {
+  const LabelCase& c = GetParam();
+  EXPECT_EQ(label_fits_row(c.label, JULIAN(c.year, 1, 1), c.row), c.fits) << c.label << " row " << c.row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Label,
+    ::testing::Values(LabelCase{"2024-01-01 01:00   ", 2024, 1, true}, LabelCase{"2024-01-02 00:00   ", 2024, 24, true},
+                      LabelCase{"2024-01-01 24:00   ", 2024, 24, true},    // hour 24 rolls over to the next day
+                      LabelCase{"2024-02-30 01:00   ", 2024, 1441, true},  // so does a day past its month
+                      LabelCase{"2024-12-31 23:00   ", 2024, 8783, true},
+                      LabelCase{"2025-01-01 00:00   ", 2024, 8784, true},
+                      LabelCase{"2024-12-31 23:00:00", 2024, 8783, true},  // a provider timestamp
+                      LabelCase{"yyyy-mm-dd hh:00   ", 2024, 5, true},     // the placeholder is not checked
+                      LabelCase{"                   ", 2024, 5, true},     // nor a blank line's label
+                      LabelCase{"****-**-** **:00   ", 2024, 5, true},     // nor asterisks
+                      LabelCase{"2024-13-01 01:00   ", 2024, 5, true},     // nor a month that is none
+                      LabelCase{"2024-01-01 02:00   ", 2024, 1, false},    // an hour late
+                      LabelCase{"2024-01-01 01:00   ", 2024, 2, false},    // a row late (a blank line before)
+                      LabelCase{"2024-01-01 01:00   ", 2025, 1, false},    // last year's table
+                      LabelCase{"2024-06-02 12:00   ", 2025, 3660, false},
+                      LabelCase{"2025-01-01 00:00   ", 2025, 8784, false}));
+
+TEST(LabelMessage, LastYearsTableSaysHowToFinishIt) {
+  EXPECT_EQ(label_mismatch("2024-01-01 01:00   ", 1, 2, 2025, names),
+            "kestrune: table.txt holds the hours of 2024 (line 2 is labelled 2024-01-01 01:00) and this run is for "
+            "2025: finish it with --year 2024, then point the configuration at a new table file");
+  // The last row of a year is 00:00 on 1 January of the next.
+  EXPECT_EQ(label_mismatch("2025-01-01 00:00   ", 8784, 8785, 2025, names),
+            "kestrune: table.txt holds the hours of 2024 (line 8785 is labelled 2025-01-01 00:00) and this run is for "
+            "2025: finish it with --year 2024, then point the configuration at a new table file");
+}
+
+TEST(LabelMessage, ShiftedRowSaysWhatWasFoundAndWhatWasExpected) {
+  EXPECT_EQ(label_mismatch("2024-01-01 03:00   ", 4, 5, 2024, names),
+            "kestrune: table.txt line 5 is labelled \"2024-01-01 03:00\" where row 4 of 2024 is \"2024-01-01 04:00\"; "
+            "each line after the header holds the next hour of the year: remove blank or extra lines before it, or "
+            "put back missing ones");
+}
+
+// Hand-edited values without a decimal point are whole numbers; the point,
+// where there is one, says where the decimals are.
+struct CellCase {
+  std::string_view field;  // 12 characters
+  float value;
+};
+
+class Cell : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(Cell, ReadsAsAPersonWritesIt) {
+  const std::string record = "2024-01-01 01:00" + std::string(GetParam().field) + "      20.000";
+  FixedText<19> label;
+  float values[2] = {0.0F, 0.0F};
+  EXPECT_FALSE(read_table_row(record, label, values));
+  EXPECT_EQ(values[0], GetParam().value) << GetParam().field;
+  EXPECT_EQ(values[1], 20.0F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Cell,
+                         ::testing::Values(CellCase{"         125", 125.0F}, CellCase{"        -999", -999.0F},
+                                           CellCase{"          -3", -3.0F}, CellCase{"       125.5", 125.5F},
+                                           CellCase{"      12.500", 12.5F}, CellCase{"    -999.000", -999.0F},
+                                           CellCase{"        1.E2", 100.0F}, CellCase{"         1E2", 100.0F},
+                                           CellCase{"            ", 0.0F}));
+
+TEST(CellOfShortRow, ShortRowStillReadsWholeNumbers) {
+  FixedText<19> label;
+  float values[2] = {0.0F, 0.0F};
+  EXPECT_FALSE(read_table_row("2024-01-01 01:00          40", label, values));
+  EXPECT_EQ(values[0], 40.0F);
+  EXPECT_EQ(values[1], -999.0F);  // beyond the record: missing
+}
+
+}  // namespace
+}  // namespace kestrune::test
