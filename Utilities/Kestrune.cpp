@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Utilities/program_info.h"
 #include "Utilities/run_sequence.h"
@@ -33,18 +34,24 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   // The run writes "\n"; the console gets the system's line end.
   kestrune::os::use_console_line_ends();
-  // --help and --version can never be keys: they answer and end here.
-  if (const std::string_view text = kestrune::kestrune_information(argc > 1 ? argv[1] : ""); !text.empty()) {
-    std::cout << text;
-    return 0;
+  std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const kestrune::KestruneArguments command = kestrune::read_kestrune_arguments(arguments);
+  switch (command.action) {
+    case kestrune::KestruneArguments::Action::Help:
+      std::cout << kestrune::kestrune_information("--help");
+      return 0;
+    case kestrune::KestruneArguments::Action::Version:
+      std::cout << kestrune::kestrune_information("--version");
+      return 0;
+    case kestrune::KestruneArguments::Action::Refuse:
+      std::cerr << command.refusal;
+      return kestrune::usage_error_status;
+    case kestrune::KestruneArguments::Action::Run:
+      break;
   }
   std::error_code ec;
   const kestrune::RunEnvironment environment{
-      std::filesystem::current_path(ec),
-      argc > 1 ? std::optional<std::string>(argv[1]) : std::nullopt,
-      local_date(),
-      std::cout,
-      std::cerr,
+      std::filesystem::current_path(ec), command.key, local_date(), std::cout, std::cerr, command.year,
   };
   // The system keeps only the low eight bits: 99999 arrives as 159.
   return kestrune::run_kestrune(environment);

@@ -4,17 +4,24 @@
 #error "KESTRUNE_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
+#include <cstddef>
+#include <utility>
+
 namespace kestrune {
 namespace {
 
 constexpr std::string_view kestrune_usage =
     "Usage: kestrune KEY\n"
+    "       kestrune --year YYYY KEY\n"
     "       kestrune --help | --version\n"
     "\n"
     "Merges the hourly values of a provider's file into the year-long hourly\n"
     "table named by the configuration file KEY_Kestrune.cfg in the working\n"
     "directory.  The first four characters of KEY are read as a number: key 2024\n"
-    "reads 2024_Kestrune.cfg.  The table covers the year of the local date.\n"
+    "reads 2024_Kestrune.cfg.  The table covers the year of the local date, or\n"
+    "the year YYYY with --year (to finish last year's table after New Year).\n"
+    "A table file whose header, columns or row hours do not fit the\n"
+    "configuration and the year is left alone: the run stops with status 65.\n"
     "\n"
     "Row k of the table is hour k after midnight at the start of 1 January, on\n"
     "the provider's clock (no daylight-saving shift); -999.000 marks a missing\n"
@@ -24,7 +31,10 @@ constexpr std::string_view kestrune_usage =
     "the table, appends to runReport.txt and rewrites 'debug/missing QV data'.\n"
     "\n"
     "Exit status: 0 at a normal end, 159 when the provider file is missing, the\n"
-    "error number after an I/O error report (29: a file not found).\n"
+    "error number after an I/O error report (29: a file not found, 30: a file\n"
+    "that cannot be opened, 64: a key or count that is no number), 65 when the\n"
+    "table or a configuration line does not fit, 2 for a wrong option, 1 when\n"
+    "memory runs out.\n"
     "See kestrune(1) and kestrune-summary(1).\n";
 
 constexpr std::string_view kestrune_version_line = "kestrune " KESTRUNE_VERSION "\n";
@@ -63,6 +73,65 @@ std::string_view kestrune_information(std::string_view argument) noexcept {
   if (argument == "--help") return kestrune_usage;
   if (argument == "--version") return kestrune_version_line;
   return {};
+}
+
+namespace {
+
+constexpr std::string_view kestrune_short_usage =
+    "Usage: kestrune [--year YYYY] KEY\n"
+    "       kestrune --help | --version\n";
+
+KestruneArguments refused(std::string problem) {
+  KestruneArguments a;
+  a.action = KestruneArguments::Action::Refuse;
+  a.refusal = "kestrune: " + std::move(problem) + "\n";
+  a.refusal += kestrune_short_usage;
+  return a;
+}
+
+// A year of four digits, 0001 to 9999.
+std::optional<std::int32_t> four_digit_year(std::string_view text) {
+  if (text.size() != 4) return std::nullopt;
+  std::int32_t year = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    year = year * 10 + (c - '0');
+  }
+  if (year == 0) return std::nullopt;
+  return year;
+}
+
+}  // namespace
+
+KestruneArguments read_kestrune_arguments(std::span<const std::string_view> arguments) {
+  KestruneArguments a;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "-h" || argument == "--help") {
+      a.action = KestruneArguments::Action::Help;
+      return a;
+    }
+    if (argument == "--version") {
+      a.action = KestruneArguments::Action::Version;
+      return a;
+    }
+    if (argument == "--year" || argument.starts_with("--year=")) {
+      std::string_view value;
+      if (argument == "--year") {
+        if (i + 1 == arguments.size()) return refused("--year needs a year, such as --year 2024");
+        value = arguments[++i];
+      } else {
+        value = argument.substr(7);
+      }
+      a.year = four_digit_year(value);
+      if (!a.year)
+        return refused("--year needs a year of four digits, such as --year 2024, not '" + std::string(value) + "'");
+      continue;
+    }
+    if (argument.starts_with("-")) return refused("unknown option '" + std::string(argument) + "'");
+    if (!a.key) a.key = std::string(argument);
+  }
+  return a;
 }
 
 std::string_view summary_usage() noexcept { return summary_usage_text; }

@@ -1,6 +1,10 @@
 // What the programs say about themselves: --help and --version.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace kestrune {
@@ -14,6 +18,23 @@ std::string_view program_version() noexcept;
 // Neither can be a key: the first four characters of a key are read as a
 // number.
 std::string_view kestrune_information(std::string_view argument) noexcept;
+
+// What the command line of kestrune asks for.  -h, --help, --version and
+// --year YYYY (or --year=YYYY) are taken anywhere on the line, in order;
+// the first other argument is the key and the rest are ignored.  A key
+// never begins with "-": any other such argument is refused.
+struct KestruneArguments {
+  enum class Action { Run, Help, Version, Refuse };
+  Action action = Action::Run;
+  std::optional<std::string> key;    // none: the run reads blank text as the key
+  std::optional<std::int32_t> year;  // the table's year, when not the local date's
+  std::string refusal;               // Refuse: the lines for the error stream
+};
+
+// The exit status of a command line that is refused.
+inline constexpr int usage_error_status = 2;
+
+KestruneArguments read_kestrune_arguments(std::span<const std::string_view> arguments);
 
 // The usage of kestrune-summary and its version line.
 std::string_view summary_usage() noexcept;

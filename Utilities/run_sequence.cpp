@@ -51,10 +51,12 @@ void run_steps(RunState& run) {
   append_to_run_report(io, started_line);
   open_missing_data_file(io, run.missing_data);
   run.date = take_run_date(io, run.env.today);
-  set_up_year(run.table, run.date.YEAR);
+  // The table's year: the local date's, unless the run was asked for another.
+  const std::int32_t table_year = run.env.year.value_or(run.date.YEAR);
+  set_up_year(run.table, table_year);
   read_configuration(io, run.env.argument.value_or(std::string()), run.config);
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
-  set_up_table(io, run.table, run.date.YEAR, run.config.NL);
+  set_up_table(io, run.table, table_year, run.config.NL);
   load_or_create_table_file(io, run.locks, run.config, run.table);
   fill_gaps(io, run.table);
   read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc}, run.missing_data, run.table,

@@ -28,6 +28,9 @@ struct RunEnvironment {
   std::string today;                    // the local date as yyyymmdd
   std::ostream& console;                // standard output
   std::ostream& errors;                 // standard error
+  // The year the table is for, when it is not the year of `today`
+  // (kestrune --year YYYY).
+  std::optional<std::int32_t> year = std::nullopt;
 };
 
 inline constexpr std::int32_t max_rows = 8784;   // rows of the table, whatever the year

@@ -1,0 +1,78 @@
+// The command line of kestrune: options anywhere, the key, refusals.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Utilities/program_info.h"
+
+namespace kestrune::test {
+namespace {
+
+using Action = KestruneArguments::Action;
+
+struct ArgumentsCase {
+  std::vector<std::string_view> arguments;
+  Action action;
+  std::optional<std::string> key;
+  std::optional<std::int32_t> year;
+  std::string_view refusal_first_line;  // Refuse only
+};
+
+class KestruneCommandLine : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(KestruneCommandLine, AreReadAsTheSystemsToolsReadThem) {
+  const ArgumentsCase& c = GetParam();
+  const KestruneArguments a = read_kestrune_arguments(c.arguments);
+  EXPECT_EQ(a.action, c.action);
+  if (c.action == Action::Run) {
+    EXPECT_EQ(a.key, c.key);
+    EXPECT_EQ(a.year, c.year);
+  }
+  if (c.action == Action::Refuse) {
+    EXPECT_EQ(a.refusal.substr(0, a.refusal.find('\n')), c.refusal_first_line);
+    EXPECT_TRUE(a.refusal.ends_with("Usage: kestrune [--year YYYY] KEY\n       kestrune --help | --version\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KestruneCommandLine,
+    ::testing::Values(
+        ArgumentsCase{{}, Action::Run, std::nullopt, std::nullopt, ""},
+        ArgumentsCase{{"2024"}, Action::Run, "2024", std::nullopt, ""},
+        ArgumentsCase{{"2024", "extra"}, Action::Run, "2024", std::nullopt, ""},  // after the key: ignored
+        ArgumentsCase{{"2024", "-x"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '-x'"},
+        ArgumentsCase{{"--year", "2024", "2024"}, Action::Run, "2024", 2024, ""},
+        ArgumentsCase{{"2024", "--year", "2023"}, Action::Run, "2024", 2023, ""},
+        ArgumentsCase{{"--year=2023", "2024"}, Action::Run, "2024", 2023, ""},
+        ArgumentsCase{{"-h"}, Action::Help, std::nullopt, std::nullopt, ""},
+        ArgumentsCase{{"2024", "--help"}, Action::Help, std::nullopt, std::nullopt, ""},
+        ArgumentsCase{{"2024", "--version"}, Action::Version, std::nullopt, std::nullopt, ""},
+        ArgumentsCase{{"--bogus"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '--bogus'"},
+        ArgumentsCase{{"--"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '--'"},
+        ArgumentsCase{{"-5"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '-5'"},
+        ArgumentsCase{{"2024", "--year"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: --year needs a year, such as --year 2024"},
+        ArgumentsCase{{"--year", "24", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: --year needs a year of four digits, such as --year 2024, not '24'"},
+        ArgumentsCase{{"--year", "2O24", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: --year needs a year of four digits, such as --year 2024, not '2O24'"},
+        ArgumentsCase{{"--year=0000", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: --year needs a year of four digits, such as --year 2024, not '0000'"}));
+
+}  // namespace
+}  // namespace kestrune::test
