@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +66,39 @@ TEST_F(RunPaths, ARunInALongFormWorkingDirectoryFindsAndWritesItsFiles) {
   EXPECT_EQ(file_lines("table_2024.txt").size(), 8785U);
 }
 #endif
+
+// The stops that are no I/O error carry their own status, never 0.
+struct StopCase {
+  const char* what;
+  std::function<void()> stop;
+  std::int32_t status;
+  std::string message;
+};
+
+TEST(RunStops, NoStopEndsWithStatus0) {
+  const std::vector<StopCase> cases = {
+      {"memory", [] { create_or_stop("**Allocation failed for flow**", [] { throw std::bad_alloc(); }); }, 1,
+       "**Allocation failed for flow**"},
+      {"size beyond an array",
+       [] { create_or_stop("**Allocation failed for gname**", [] { throw std::length_error("vector"); }); }, 1,
+       "**Allocation failed for gname**"},
+      {"open failure", [] { stop_after_open_failure("table.txt", "Permission denied", "Program aborted @ 42"); }, 30,
+       "kestrune: error 30: open failure (Permission denied), file table.txt\nProgram aborted @ 42"},
+      {"open failure, no stop message", [] { stop_after_open_failure("provider.txt", "Is a directory"); }, 30,
+       "kestrune: error 30: open failure (Is a directory), file provider.txt"},
+      {"data error", [] { stop_on_data_error("kestrune: table.txt is not an hourly table file"); }, 65,
+       "kestrune: table.txt is not an hourly table file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.stop();
+      ADD_FAILURE() << c.what << ": no stop";
+    } catch (const RunStop& s) {
+      EXPECT_EQ(s.exit_status, c.status) << c.what;
+      EXPECT_EQ(s.message, c.message) << c.what;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace kestrune::test

@@ -56,14 +56,14 @@ check_special() {  # ROLE KIND
   status=$?
   end=$(date +%s%N)
   (((end - start) < 1000000000)) || fail "$kind as $role: the run took $(((end - start) / 1000000)) ms"
-  local want_status want_err
+  # Every role ends with error 30 and the system's reason; the table's stop
+  # message follows its report.
+  local want_status=30 want_err reason="not a regular file"
+  [[ $kind == directory ]] && reason="Is a directory"
+  want_err="kestrune: error 30: open failure ($reason), file $special"
   case $role in
-    provider) want_status=0 want_err="" ;;
-    table) want_status=0 want_err="Program aborted @ 42" ;;
-    report)
-      want_status=30
-      if [[ $kind == directory ]]; then want_err="kestrune: error 30: open failure (Is a directory), file runReport.txt"
-      else want_err="kestrune: error 30: open failure (not a regular file), file runReport.txt"; fi ;;
+    table) want_err+=$'\nProgram aborted @ 42' ;;
+    report) want_err="kestrune: error 30: open failure ($reason), file runReport.txt" ;;
   esac
   ((status == want_status)) || fail "$kind as $role: exit status $status, not $want_status"
   [[ $(cat "$scratch/err") == "$want_err" ]] || fail "$kind as $role: error stream '$(head -c 200 "$scratch/err")'"
