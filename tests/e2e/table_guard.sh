@@ -9,7 +9,10 @@ set -uo pipefail
 
 skip=77
 binary=$(realpath "${1:?usage: $0 KESTRUNE_BINARY}")
-command -v faketime >/dev/null || { echo "faketime is not installed (Debian package faketime): skipped"; exit $skip; }
+# The date library is preloaded directly: the faketime wrapper's own
+# semaphore makes a run fail now and then when other suites run alongside.
+libfaketime=$(find /usr/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)
+[[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime): skipped"; exit $skip; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-guard.XXXXXX") || exit 1
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -75,7 +78,7 @@ has_nul() { [[ $(tr -d '\000' <"$1" | wc -c) != $(wc -c <"$1") ]]; }
 run() {
   local date=$1
   shift
-  (cd "$work" && exec faketime "$date" "$binary" "$@") >"$work.out" 2>"$work.err"
+  (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$date" exec "$binary" "$@") >"$work.out" 2>"$work.err"
   status=$?
   out=$(cat "$work.out")
   err=$(cat "$work.err")
@@ -232,7 +235,8 @@ case_name=failed_creation
 fresh
 rm "$work/table.txt"
 snapshot
-(cd "$work" && trap '' XFSZ && ulimit -f 100 && exec faketime "${summer[*]}" "$binary" 2024) >"$work.out" 2>"$work.err"
+(cd "$work" && trap '' XFSZ && ulimit -f 100 && LD_PRELOAD=$libfaketime FAKETIME="@${summer[*]}" exec "$binary" 2024) \
+  >"$work.out" 2>"$work.err"
 status=$?
 [[ $status == 38 ]] || fail "exit status $status, not 38"
 [[ $(cat "$work.err") == "kestrune: error 38: error during write (File too large), file table.txt" ]] ||
