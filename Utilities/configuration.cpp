@@ -56,8 +56,12 @@ void read_file_name_line(RunIo& io, TextFile& file, FixedText<12>& JUNK, FixedTe
       message += " line ";
       message += std::to_string(file.records_read());
       message += ": the file name does not fit in characters 13 to 72 (it goes on with \"";
-      message += rest.substr(0, 40);
-      message += "\"); use a name of at most 60 characters";
+      for (const char ch : rest.substr(0, 40)) {
+        const auto u = static_cast<unsigned char>(ch);
+        message += (u < 0x20 || u == 0x7f) ? '?' : ch;
+      }
+      message += rest.size() > 40 ? "...\"" : "\"";
+      message += "); use a name of at most 60 characters";
       stop_on_data_error(message);
     }
   }
