@@ -123,6 +123,19 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
 
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t) {
   const fs::path path = path_in_run(io, c.OUTPUTFILENAME);
+  // The provider's file named as the table would be replaced by a table (or
+  // a table created where the provider's file is expected).
+  if (const fs::path provider = path_in_run(io, c.INPUTFILENAME); !path.empty() && !provider.empty()) {
+    std::error_code ec;
+    if (path.lexically_normal() == provider.lexically_normal() || fs::equivalent(path, provider, ec)) {
+      std::string message = "kestrune: ";
+      message += trim_blanks(c.FLN);
+      message += " names ";
+      message += table_name(c);
+      message += " as both the provider file and the table file; give the table a file name of its own";
+      stop_on_data_error(message);
+    }
+  }
   locks.lock_table_directory(path);
   std::error_code ec;
   if (fs::exists(path, ec)) {
