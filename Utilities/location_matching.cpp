@@ -41,7 +41,7 @@ void merge_row(std::span<float> flows, std::span<const float> provider, std::spa
       const float value = provider[static_cast<std::size_t>(column - 1)];
       // Not a number is not greater than zero; infinity and values too large
       // for the table file are not taken either.
-      if (value > 0.0F && table_holds(value)) flows[i] = value;
+      if (mergeable(value)) flows[i] = value;
     }
   }
 }

@@ -78,13 +78,12 @@ void create_provider_storage(ProviderData& p) {
 // value the table cannot hold is taken as missing.  Returns how many were.
 std::int32_t store_record(HourlyTable& t, ProviderData& p, std::int32_t k) {
   t.label(k) = timestamp_label(p.YYYY, p.MM, p.DD, p.HH);
-  std::int32_t unheld = 0;
-  float* to = p.row(k).data();
-  for (const float v : p.VALUE) {
-    const bool held = table_holds(v);
-    *to++ = held ? v : missing_value;
-    unheld += held ? 0 : 1;
-  }
+  const std::span<float> row = p.row(k);
+  std::copy(p.VALUE.begin(), p.VALUE.end(), row.begin());
+  const std::int32_t unheld = count_unheld(p.VALUE);
+  if (unheld > 0)
+    std::replace_if(
+        row.begin(), row.end(), [](float v) { return !table_holds(v); }, missing_value);
   return unheld;
 }
 
@@ -274,15 +273,19 @@ class PassedOverKind {
   std::size_t shown_ = 0;
 };
 
+// A record's date and hour, kept as read and shown only once.
+struct RecordHour {
+  std::int32_t year = 0, month = 0, day = 0, hour = 0;
+  std::string shown() const { return std::string(timestamp_label(year, month, day, hour).sub(1, 16)); }
+};
+
 struct PassedOver {
   PassedOverKind outside, unreadable, impossible, unheld;
-  FixedText<19> first_outside, last_outside;
+  RecordHour first_outside, last_outside;
 
   void say(RunIo& io) const {
-    const std::string_view first = first_outside.sub(1, 16);
-    const std::string_view last = last_outside.sub(1, 16);
-    std::string span(first);
-    if (outside.count() > 1) span = "first " + std::string(first) + ", last " + std::string(last);
+    std::string span = first_outside.shown();
+    if (outside.count() > 1) span = "first " + span + ", last " + last_outside.shown();
     outside.say(io, "Records outside this year's table", span);
     unreadable.say(io, "Unreadable records");
     impossible.say(io, "Records with an impossible date or hour");
@@ -320,8 +323,8 @@ void read_data_records(RunIo& io, bool hourlysrc, HourlyTable& t, ProviderData& 
         passed.impossible.add(r.line);
         break;
       case RecordKind::OutsideTable:
-        if (passed.outside.count() == 0) passed.first_outside = timestamp_label(p.YYYY, p.MM, p.DD, p.HH);
-        passed.last_outside = timestamp_label(p.YYYY, p.MM, p.DD, p.HH);
+        passed.last_outside = {p.YYYY, p.MM, p.DD, p.HH};
+        if (passed.outside.count() == 0) passed.first_outside = passed.last_outside;
         passed.outside.add(r.line);
         break;
     }

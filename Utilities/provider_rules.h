@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kestrune {
@@ -43,5 +44,13 @@ inline constexpr float table_value_negative_limit = -1.0e7F;
 inline bool table_holds(float value) noexcept {
   return value < table_value_limit && value > table_value_negative_limit;  // false for NaN and infinities
 }
+
+// How many of `values` the table cannot hold (four at a time where the
+// machine allows).
+std::int32_t count_unheld(std::span<const float> values) noexcept;
+
+// The merge rule: a provider value replaces a table value when it is greater
+// than zero and the table can hold it (table_holds, for a positive value).
+inline bool mergeable(float value) noexcept { return value > 0.0F && value < table_value_limit; }
 
 }  // namespace kestrune

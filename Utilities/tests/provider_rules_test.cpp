@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Utilities/hourly_table.h"
 #include "common/gregorian_calendar.h"
@@ -25,7 +26,7 @@ TEST(ProviderRules, ALineThatBeginsWithADateStartsARecord) {
       {"2024-01-01 02:00 1 2 3", true},
       {"  \t2024-01-01", true},
       {"2024-01-01T02", true},
-      {"0000-00-00", true},   // a date in form only: the record's own rules judge it
+      {"0000-00-00", true},  // a date in form only: the record's own rules judge it
       {"2024-01-1 02:00", false},
       {"2024/01/01 02:00 1 2 3", false},
       {"20240101 02:00", false},
@@ -45,10 +46,10 @@ TEST(ProviderRules, PossibleDatesAndHours) {
     bool possible;
   };
   const Case cases[] = {
-      {2024, 1, 1, 0, true},    {2024, 1, 1, 24, true},  {2024, 1, 1, 25, false}, {2024, 1, 1, -1, false},
-      {2024, 0, 1, 5, false},   {2024, 13, 1, 5, false}, {2024, 1, 0, 5, false},  {2024, 1, 31, 5, true},
-      {2024, 1, 32, 5, false},  {2024, 4, 30, 5, true},  {2024, 4, 31, 5, false}, {2024, 2, 29, 5, true},
-      {2023, 2, 29, 5, false},  {2024, 2, 30, 5, false}, {2100, 2, 29, 5, false}, {2000, 2, 29, 5, true},
+      {2024, 1, 1, 0, true},    {2024, 1, 1, 24, true},    {2024, 1, 1, 25, false}, {2024, 1, 1, -1, false},
+      {2024, 0, 1, 5, false},   {2024, 13, 1, 5, false},   {2024, 1, 0, 5, false},  {2024, 1, 31, 5, true},
+      {2024, 1, 32, 5, false},  {2024, 4, 30, 5, true},    {2024, 4, 31, 5, false}, {2024, 2, 29, 5, true},
+      {2023, 2, 29, 5, false},  {2024, 2, 30, 5, false},   {2100, 2, 29, 5, false}, {2000, 2, 29, 5, true},
       {2024, 12, 31, 24, true}, {2024, 99, 99, 99, false},
   };
   for (const Case& c : cases) {
@@ -115,13 +116,52 @@ TEST(ProviderRules, TableHoldsWhatF123Writes) {
       EXPECT_EQ(table_holds(v), written_whole(v)) << v;
     }
   }
-  for (const float v : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 123456789.0F, std::numeric_limits<float>::max(),
-                        -12345678.0F, 99999992.0F, -9999999.0F, -999.0F, 12.5F, 1e-30F}) {
+  for (const float v :
+       {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 123456789.0F, std::numeric_limits<float>::max(),
+        -12345678.0F, 99999992.0F, -9999999.0F, -999.0F, 12.5F, 1e-30F}) {
     EXPECT_EQ(table_holds(v), written_whole(v)) << v;
   }
   EXPECT_TRUE(table_holds(99999992.0F));
   EXPECT_FALSE(table_holds(100000000.0F));
   EXPECT_FALSE(table_holds(std::numeric_limits<float>::quiet_NaN()));
+}
+
+// The count over many values is the rule value by value, at every length
+// and position (the tail after the last four included).
+TEST(ProviderRules, CountUnheldIsTableHoldsValueByValue) {
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(),
+                       1e8F,
+                       -1e7F,
+                       99999992.0F,
+                       -9999999.0F,
+                       0.0F};
+  for (std::size_t n = 0; n < 23; ++n) {
+    for (std::size_t at = 0; at <= n; ++at) {
+      for (const float bad : odd) {
+        std::vector<float> values(n, 12.5F);
+        if (at < n) values[at] = bad;
+        if (n > 5) values[n - 1] = -1e9F;
+        std::int32_t expected = 0;
+        for (const float v : values) expected += table_holds(v) ? 0 : 1;
+        EXPECT_EQ(count_unheld(values), expected) << n << ' ' << at << ' ' << bad;
+      }
+    }
+  }
+}
+
+// The merge rule is "greater than zero and held by the table", in one test.
+TEST(ProviderRules, MergeableIsPositiveAndHeld) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  for (const float edge : {table_value_limit, 0.0F, table_value_negative_limit}) {
+    float v = edge;
+    for (int i = 0; i < 20; ++i) v = std::nextafter(v, -inf);
+    for (int i = 0; i < 40; ++i, v = std::nextafter(v, inf)) EXPECT_EQ(mergeable(v), v > 0.0F && table_holds(v)) << v;
+  }
+  for (const float v : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), -0.0F, 12.5F, -999.0F}) {
+    EXPECT_EQ(mergeable(v), v > 0.0F && table_holds(v)) << v;
+  }
 }
 
 }  // namespace
