@@ -241,7 +241,12 @@ class PassedOverKind {
   void add(std::size_t line, std::int64_t count = 1) {
     if (count <= 0) return;
     count_ += count;
-    if (shown_ < lines_.size() && (shown_ == 0 || lines_[shown_ - 1] != line)) lines_[shown_++] = line;
+    if (shown_ > 0 && lines_[shown_ - 1] == line) return;  // values of one record: its line once
+    if (shown_ < lines_.size()) {
+      lines_[shown_++] = line;
+    } else {
+      more_ = true;
+    }
   }
   std::int64_t count() const noexcept { return count_; }
 
@@ -262,8 +267,7 @@ class PassedOverKind {
       if (i > 0) text += ", ";
       text += std::to_string(lines_[i]);
     }
-    // More lines than shown: more records, or more lines holding values.
-    if (count_ > static_cast<std::int64_t>(shown_) && (shown_ == lines_.size())) text += ", ...";
+    if (more_) text += ", ...";
     (void)io.console.write_record(text);
   }
 
@@ -271,6 +275,7 @@ class PassedOverKind {
   std::int64_t count_ = 0;
   std::array<std::size_t, 5> lines_{};
   std::size_t shown_ = 0;
+  bool more_ = false;  // lines beyond the first five
 };
 
 // A record's date and hour, kept as read and shown only once.

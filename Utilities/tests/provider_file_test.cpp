@@ -345,6 +345,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {6, table_row("2024-01-01 06:00", {"-999.000", "1.000", "2.000"})}},
                    " Values not finite or too large for the table, taken as missing: 3, lines 2, 3\n",
                    0},
+        // Lines are shown once each, the first five; "..." only when more lines held such values.
+        RecordCase{"UnheldValuesOnFiveLines",
+                   "2024-01-01 01:00 NaN NaN 1\n2024-01-01 02:00 NaN NaN 1\n2024-01-01 03:00 NaN NaN 1\n"
+                   "2024-01-01 04:00 NaN NaN 1\n2024-01-01 05:00 NaN NaN 1\n",
+                   {{1, table_row("2024-01-01 01:00", {"-999.000", "-999.000", "1.000"})},
+                    {2, table_row("2024-01-01 02:00", {"-999.000", "-999.000", "1.000"})},
+                    {3, table_row("2024-01-01 03:00", {"-999.000", "-999.000", "1.000"})},
+                    {4, table_row("2024-01-01 04:00", {"-999.000", "-999.000", "1.000"})},
+                    {5, table_row("2024-01-01 05:00", {"-999.000", "-999.000", "1.000"})}},
+                   " Values not finite or too large for the table, taken as missing: 10, lines 2, 3, 4, 5, 6\n",
+                   0},
+        RecordCase{"UnheldValuesOnSixLines",
+                   "2024-01-01 01:00 NaN 1 1\n2024-01-01 02:00 NaN 1 1\n2024-01-01 03:00 NaN 1 1\n"
+                   "2024-01-01 04:00 NaN 1 1\n2024-01-01 05:00 NaN 1 1\n2024-01-01 06:00 NaN 1 1\n",
+                   {{1, table_row("2024-01-01 01:00", {"-999.000", "1.000", "1.000"})},
+                    {2, table_row("2024-01-01 02:00", {"-999.000", "1.000", "1.000"})},
+                    {3, table_row("2024-01-01 03:00", {"-999.000", "1.000", "1.000"})},
+                    {4, table_row("2024-01-01 04:00", {"-999.000", "1.000", "1.000"})},
+                    {5, table_row("2024-01-01 05:00", {"-999.000", "1.000", "1.000"})},
+                    {6, table_row("2024-01-01 06:00", {"-999.000", "1.000", "1.000"})}},
+                   " Values not finite or too large for the table, taken as missing: 6, lines 2, 3, 4, 5, 6, ...\n",
+                   0},
         // 1E39 does not read as a float (64): reported, stored as read, and its infinity missing.
         RecordCase{"BeyondFloat",
                    "2024-01-01 05:00 1 1E39 3\n",
