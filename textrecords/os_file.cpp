@@ -39,9 +39,11 @@ void remove_temporaries_of(const std::filesystem::path& target) noexcept {
   std::filesystem::directory_iterator entry(directory, ec);
   for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
     if (!TemporaryNames::is_one(target, entry->path().filename())) continue;
-    // A link, a directory or a FIFO under such a name was never ours.
+    // A link, a directory or a FIFO under such a name was never ours, nor
+    // was a file with another name besides (a temporary has only its own).
     std::error_code status_ec;
     if (!std::filesystem::is_regular_file(entry->symlink_status(status_ec)) || status_ec) continue;
+    if (std::filesystem::hard_link_count(entry->path(), status_ec) != 1 || status_ec) continue;
     remove_file(entry->path());
   }
 }

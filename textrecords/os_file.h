@@ -147,7 +147,8 @@ class TemporaryNames {
 // Nothing that already exists is opened or followed.
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error);
 // Removes the regular files beside `target` whose names TemporaryNames
-// gives for it; nothing else, and nothing when the directory cannot be read.
+// gives for it and that have no other name (link); nothing else, and
+// nothing when the directory cannot be read.
 void remove_temporaries_of(const std::filesystem::path& target) noexcept;
 // Gives an open file the permission bits of `from`, and its owner and group
 // where this process may (a file that did not exist: 0666 less the umask);

@@ -41,8 +41,8 @@ class ReplacementFile {
 
   // Removes the temporary files earlier replacements of `target` left
   // behind (a process killed while writing one): regular files named
-  // `target` followed by ".kestrune-" and six letters or digits, beside the
-  // file a link `target` points at.  Only safe while no other process can
+  // `target` followed by ".kestrune-" and six letters or digits, with no
+  // other name, beside the file a link `target` points at.  Only safe while no other process can
   // be replacing `target`.
   static void remove_leftovers(const std::filesystem::path& target);
 

@@ -231,7 +231,8 @@ TEST_F(ReplacementFileTest, EverySignalThatEndsTheProcessRemovesTheTemporaryFile
 }
 
 // Temporary files an earlier run left (it was killed) go; every name that
-// only looks like one, and whatever is no regular file, stays.
+// only looks like one, whatever is no regular file, and a file with another
+// name besides, stays.
 TEST_F(ReplacementFileTest, LeftoversOfTheTableGoAndNothingElse) {
   put(target_, "table\n");
   const std::string gone[] = {"table.txt.kestrune-AbC123", "table.txt.kestrune-zzzzzz"};
@@ -246,6 +247,7 @@ TEST_F(ReplacementFileTest, LeftoversOfTheTableGoAndNothingElse) {
       "table.txt.kestrunes-AbC123",  // another mark
       "table.txt.kestrune-dir123",   // a directory
       "table.txt.kestrune-lnk123",   // a link
+      "table.txt.kestrune-hrd123",   // another name of a file
   };
   for (const auto& name : gone) put(dir_ / name, "left over\n");
   for (const auto& name : kept) {
@@ -253,6 +255,8 @@ TEST_F(ReplacementFileTest, LeftoversOfTheTableGoAndNothingElse) {
       fs::create_directory(dir_ / name);
     } else if (name == "table.txt.kestrune-lnk123") {
       fs::create_symlink("other.txt.kestrune-AbC123", dir_ / name);
+    } else if (name == "table.txt.kestrune-hrd123") {
+      fs::create_hard_link(dir_ / "other.txt.kestrune-AbC123", dir_ / name);
     } else if (name != "table.txt") {
       put(dir_ / name, "keep\n");
     }
