@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   // The run writes "\n"; the console gets the system's line end.
   kestrune::os::use_console_line_ends();
+  // A file size limit makes a write fail (error 38, "File too large") rather
+  // than end the run without a word.
+  kestrune::os::ignore_file_size_signal();
   // --help and --version can never be keys: they answer and end here.
   if (const std::string_view text = kestrune::kestrune_information(argc > 1 ? argv[1] : ""); !text.empty()) {
     std::cout << text;

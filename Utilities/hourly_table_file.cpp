@@ -84,7 +84,10 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
 
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t) {
   const fs::path path = path_in_run(io, c.OUTPUTFILENAME);
-  locks.lock_table_directory(path);
+  locks.lock_table_directory(io, path);
+  // With the table's directory locked no other run is writing a temporary
+  // file of this table: any there is a run's that was killed.
+  ReplacementFile::remove_leftovers(path);
   std::error_code ec;
   if (fs::exists(path, ec)) {
     load(io, c, t, path);

@@ -21,6 +21,11 @@
 namespace kestrune {
 namespace {
 
+// No provider record needs a line anywhere near this long (99 values and a
+// date and an hour take a few kilobytes at most); a longer line is reported
+// as unreadable without being held in memory whole.
+constexpr std::size_t longest_provider_line = std::size_t{1} << 20;
+
 void open_provider_file(RunIo& io, const FixedText<128>& INPUTFILENAME, TextFile& missing_data, TextFile& file) {
   say(io, {out("Input file: "), out(INPUTFILENAME.sub(1, 60))});
   const std::filesystem::path path = path_in_run(io, INPUTFILENAME);
@@ -33,6 +38,7 @@ void open_provider_file(RunIo& io, const FixedText<128>& INPUTFILENAME, TextFile
     say(io, {out("Problems opening "), out(INPUTFILENAME)});
     stop({});
   }
+  file.limit_record_length(longest_provider_line);
   say(io, {out("Opened :"), out(INPUTFILENAME.sub(1, 60))});
   const OutItem opened[] = {out("opened "), out(unset_number), out(INPUTFILENAME.sub(1, 60))};
   require(io, list_write(missing_data, opened), missing_data);
