@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   // The run writes "\n"; the console gets the system's line end.
   kestrune::os::use_console_line_ends();
+  // A file size limit makes a write fail (error 38, "File too large") rather
+  // than end the run without a word.
+  kestrune::os::ignore_file_size_signal();
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const kestrune::KestruneArguments command = kestrune::read_kestrune_arguments(arguments);
   switch (command.action) {

@@ -114,6 +114,16 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
     require(io, list_read(file, items), file);
   }
 
+  // Each name takes a line of its own: a count the rest of the file cannot
+  // hold ends the run as reading the names would, at the end of the file,
+  // without making room for names that are not there.
+  if (const long long left = file.unread_bytes(); left >= 0 && 2LL * c.NL - 1 > left) {
+    FixedText<4> name;
+    for (std::int32_t i = 0; i < c.NL; ++i) {
+      const InItem items[] = {in(name)};
+      require(io, list_read(file, items), file);
+    }
+  }
   create_or_stop("**Allocation failed for gname**",
                  [&c] { c.GNAME.assign(static_cast<std::size_t>(c.NL), FixedText<4>()); });
   for (auto& name : c.GNAME) {

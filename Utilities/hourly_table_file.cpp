@@ -136,7 +136,10 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
       stop_on_data_error(message);
     }
   }
-  locks.lock_table_directory(path);
+  locks.lock_table_directory(io, path);
+  // With the table's directory locked no other run is writing a temporary
+  // file of this table: any there is a run's that was killed.
+  ReplacementFile::remove_leftovers(path);
   std::error_code ec;
   if (fs::exists(path, ec)) {
     load(io, c, t, path);

@@ -1,6 +1,9 @@
 #include "Utilities/location_matching.h"
 
 #include <algorithm>
+#include <string>
+
+#include "Utilities/provider_rules.h"
 
 namespace kestrune {
 
@@ -20,6 +23,15 @@ void match_locations(RunIo& io, std::span<const FixedText<4>> GNAME, const Provi
       }
     }
   }
+  // Locations no column feeds keep their values: said once, by name.
+  std::string unmatched;
+  for (std::size_t i = 0; i < GNAME.size(); ++i) {
+    if (JENTRY[i] != 0) continue;
+    const std::string_view name = trim_trailing(GNAME[i].view());
+    unmatched += ' ';
+    unmatched += name.empty() ? std::string_view("(blank)") : name;
+  }
+  if (!unmatched.empty()) (void)io.console.write_record(" Configured locations without a provider column:" + unmatched);
 }
 
 void merge_row(std::span<float> flows, std::span<const float> provider, std::span<const std::int32_t> JENTRY) noexcept {
@@ -27,7 +39,9 @@ void merge_row(std::span<float> flows, std::span<const float> provider, std::spa
     const std::int32_t column = JENTRY[i];
     if (column > 0) {
       const float value = provider[static_cast<std::size_t>(column - 1)];
-      if (value > 0.0F) flows[i] = value;  // not-a-number is not greater than zero
+      // Not a number is not greater than zero; infinity and values too large
+      // for the table file are not taken either.
+      if (mergeable(value)) flows[i] = value;
     }
   }
 }

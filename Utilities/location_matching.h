@@ -13,13 +13,14 @@ namespace kestrune {
 
 // Fills JENTRY (one element per name of GNAME): for each location, the last
 // provider column of the same name, 0 when none has it.  Each match is a
-// console line.
+// console line; so is, once, the list of locations that no column matches.
 void match_locations(RunIo& io, std::span<const FixedText<4>> GNAME, const ProviderData& p,
                      std::vector<std::int32_t>& JENTRY);
 
 // The merge of one row: each location with a provider column (JENTRY(i) > 0,
 // a column of `provider`) takes that column's value when it is greater than
-// zero; every other flow stays as it is.  `flows` and JENTRY have one
+// zero and the table file can hold it (provider_rules.h); every other flow
+// stays as it is.  `flows` and JENTRY have one
 // element per location.
 void merge_row(std::span<float> flows, std::span<const float> provider, std::span<const std::int32_t> JENTRY) noexcept;
 

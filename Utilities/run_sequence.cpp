@@ -46,7 +46,7 @@ void closing_summary(RunIo& io, const Configuration& c) {
 // here is the order of the run's files and console lines.
 void run_steps(RunState& run) {
   RunIo& io = run.io;
-  run.locks.lock_working_directory(io.directory);
+  run.locks.lock_working_directory(io, io.directory);
   say(io, {});
   append_to_run_report(io, started_line);
   open_missing_data_file(io, run.missing_data);

@@ -63,14 +63,17 @@ bool close(Descriptor fd, Error& error);
 
 // An exclusive advisory lock on a directory, held from lock() until the
 // object goes (or release()).  Other processes that lock the same
-// directory wait; nothing is written to the directory.  On Windows the lock
-// belongs to the thread that took it and is let go on that thread.
+// directory wait; nothing is written to the directory.  On POSIX the
+// directory must open for reading (the lock is taken on the open
+// directory); on Windows its attributes are enough, and the lock belongs to
+// the thread that took it and is let go on that thread.
 class DirectoryLock {
  public:
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
-  DirectoryLock(DirectoryLock&& other) noexcept : fd_(other.fd_), device_(other.device_), inode_(other.inode_) {
+  DirectoryLock(DirectoryLock&& other) noexcept
+      : fd_(other.fd_), device_(other.device_), inode_(other.inode_), error_(other.error_) {
     other.fd_ = no_descriptor;
   }
   DirectoryLock& operator=(DirectoryLock&& other) noexcept {
@@ -79,17 +82,22 @@ class DirectoryLock {
       fd_ = other.fd_;
       device_ = other.device_;
       inode_ = other.inode_;
+      error_ = other.error_;
       other.fd_ = no_descriptor;
     }
     return *this;
   }
   ~DirectoryLock() { release(); }
 
-  // Opens the directory (false when it cannot be opened).
+  // Opens the directory (false when it cannot be opened; error() says why).
   bool open(const std::filesystem::path& directory);
   // Waits for the lock when `wait`, otherwise gives up at once when another
-  // process holds it.  True once the lock is held.
+  // process holds it.  True once the lock is held.  False with no error()
+  // when another process holds it; false with error() when the lock cannot
+  // be taken at all (no locks on this file system, say).
   bool lock(bool wait);
+  // Why the last open() or lock() failed; no error for a lock held elsewhere.
+  const Error& error() const noexcept { return error_; }
   void release() noexcept;
   bool is_open() const noexcept { return fd_ != no_descriptor; }
   // Two locks of the same directory, however it was named, compare equal;
@@ -105,6 +113,7 @@ class DirectoryLock {
   Descriptor fd_ = no_descriptor;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
+  Error error_;
 };
 
 // The owner, group and permission bits of an existing file (on Windows:
@@ -123,6 +132,9 @@ class TemporaryNames {
  public:
   explicit TemporaryNames(const std::filesystem::path& target);
   std::filesystem::path next();
+  // True for a file name (no directory) that next() could have given for
+  // `target`.
+  static bool is_one(const std::filesystem::path& target, const std::filesystem::path& file_name);
 
  private:
   std::filesystem::path target_;
@@ -134,10 +146,20 @@ class TemporaryNames {
 // `target` followed by ".kestrune-" and six random characters.
 // Nothing that already exists is opened or followed.
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error);
+// Removes the regular files beside `target` whose names TemporaryNames
+// gives for it and that have no other name (link); nothing else, and
+// nothing when the directory cannot be read.
+void remove_temporaries_of(const std::filesystem::path& target) noexcept;
 // Gives an open file the permission bits of `from`, and its owner and group
 // where this process may (a file that did not exist: 0666 less the umask);
 // on Windows the attributes of `from`.
 void take_attributes(Descriptor fd, const FileAttributes& from);
+// Gives an open file the extended attributes of the file `from`, its
+// access control list among them (on Linux the ACL is the attribute
+// system.posix_acl_access).  What cannot be read or set is left out: the
+// file then has the access its mode gives.  Nothing to do on Windows, where
+// the file has its directory's access rights.
+void take_extended_attributes(Descriptor fd, const std::filesystem::path& from) noexcept;
 // Renames `from` over `to` in one step (on Windows through
 // MoveFileExW, returning once the rename is on disk).
 bool replace(const std::filesystem::path& from, const std::filesystem::path& to, Error& error);
@@ -145,9 +167,12 @@ bool replace(const std::filesystem::path& from, const std::filesystem::path& to,
 void sync_directory(const std::filesystem::path& directory);
 void remove_file(const std::filesystem::path& path) noexcept;
 
-// While a temporary file is being written, an interrupt, a termination or a
-// hang-up removes it before the process ends the way that signal ends it.
-// On Windows: Ctrl-C, Ctrl-Break and closing the console window.
+// While a temporary file is being written, every signal whose default
+// action ends the process (an interrupt, a termination, a hang-up, a quit,
+// a timer, a fault...) removes it before the process ends the way that
+// signal ends it.  A signal the process ignores or handles itself is left
+// as it is.  SIGKILL cannot be caught: remove_temporaries_of clears up
+// after it.  On Windows: Ctrl-C, Ctrl-Break and closing the console window.
 void remove_on_signal(const std::filesystem::path& path);
 void stop_removing_on_signal() noexcept;
 // create_temporary_beside followed by remove_on_signal, with no moment
@@ -156,6 +181,10 @@ void stop_removing_on_signal() noexcept;
 // guarded, then removes it.
 Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
                                            Error& error);
+
+// A write past the file size limit (ulimit -f) fails with "File too large"
+// instead of ending the process with SIGXFSZ.  Nothing to do on Windows.
+void ignore_file_size_signal() noexcept;
 
 // Puts the standard output and error streams in the system's own line ends:
 // every "\n" the program writes reaches a POSIX console as it is and a

@@ -3,12 +3,17 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <vector>
 
 #include "textrecords/os_file.h"
 
@@ -136,13 +141,17 @@ bool close(Descriptor fd, Error& error) {
 
 bool DirectoryLock::open(const std::filesystem::path& directory) {
   release();
+  error_ = {};
   const char* name = directory.empty() ? "." : directory.c_str();
+  // flock needs a descriptor that opened the directory for reading: one
+  // opened only to find it (O_PATH) takes no lock on this system.
   do {
     fd_ = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return fail(error_);
   struct stat st {};
   if (::fstat(fd_, &st) != 0) {
+    (void)fail(error_);
     release();
     return false;
   }
@@ -152,10 +161,15 @@ bool DirectoryLock::open(const std::filesystem::path& directory) {
 }
 
 bool DirectoryLock::lock(bool wait) {
-  if (fd_ == no_descriptor) return false;
+  error_ = {};
+  if (fd_ == no_descriptor) {
+    error_.number = EBADF;
+    return false;
+  }
   for (;;) {
     if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
-    if (errno != EINTR) return false;
+    if (errno == EWOULDBLOCK && !wait) return false;  // held by another process
+    if (errno != EINTR) return fail(error_);
   }
 }
 
@@ -224,17 +238,45 @@ namespace {
 
 // A signal handler reaches only what is global, so the name of the
 // temporary file being written is the process's one piece of shared state;
-// it is set and cleared only by remove_on_signal and stop_removing_on_signal.
-constexpr std::array<int, 3> guarded_signals = {SIGINT, SIGTERM, SIGHUP};
+// it is set and cleared only by remove_on_signal and stop_removing_on_signal
+// (the saved actions with it).
 char pending_name[4096];
 volatile std::sig_atomic_t pending = 0;
-std::array<struct sigaction, 3> previous_actions{};
-std::array<bool, 3> installed{};
+std::array<struct sigaction, NSIG> previous_actions{};
+std::array<bool, NSIG> installed{};
+
+// Every signal whose default action ends the process, bar SIGKILL, which
+// cannot be caught (the next run of the same table removes what it leaves).
+// SIGXFSZ is among them for a program that does not ignore it.
+constexpr std::array<int, 19> ending_signals = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+};
+
+// The ending signals, with those of this system alone and the real-time
+// ones (whose default ends the process too), as a set.
+sigset_t guarded_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : ending_signals) sigaddset(&set, s);
+#if defined(__linux__)
+  sigaddset(&set, SIGSTKFLT);
+  sigaddset(&set, SIGIO);
+  sigaddset(&set, SIGPWR);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+#endif
+  return set;
+}
 
 extern "C" void remove_and_end(int signal_number) {
   if (pending != 0) ::unlink(pending_name);
-  // End the way the signal ends a process, with the status that tells it.
-  ::signal(signal_number, SIG_DFL);
+  // End the way the signal would have ended the process: with the action
+  // that was there before (the default, normally), which gives the status
+  // that tells the signal.  A fault raised by an instruction comes again
+  // when the handler returns.
+  (void)::sigaction(signal_number, &previous_actions[static_cast<std::size_t>(signal_number)], nullptr);
   ::raise(signal_number);
 }
 
@@ -245,17 +287,19 @@ void remove_on_signal(const std::filesystem::path& path) {
   if (name.size() >= sizeof pending_name) return;
   std::memcpy(pending_name, name.c_str(), name.size() + 1);
   pending = 1;
-  for (std::size_t i = 0; i < guarded_signals.size(); ++i) {
+  const sigset_t set = guarded_set();
+  for (int s = 1; s < NSIG; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    if (installed[i] || sigismember(&set, s) != 1) continue;
     struct sigaction current {};
-    installed[i] = false;
-    if (::sigaction(guarded_signals[i], nullptr, &current) != 0) continue;
-    // A signal the process was started to ignore (nohup) stays ignored.
-    if (current.sa_handler == SIG_IGN) continue;
+    if (::sigaction(s, nullptr, &current) != 0) continue;
+    // A signal the process ignores (nohup, or SIGXFSZ here) stays ignored;
+    // one it already handles is left to its handler.
+    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
     struct sigaction action {};
     action.sa_handler = remove_and_end;
-    sigemptyset(&action.sa_mask);
-    for (const int s : guarded_signals) sigaddset(&action.sa_mask, s);
-    installed[i] = ::sigaction(guarded_signals[i], &action, &previous_actions[i]) == 0;
+    action.sa_mask = set;
+    installed[i] = ::sigaction(s, &action, &previous_actions[i]) == 0;
   }
 }
 
@@ -264,10 +308,8 @@ Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, 
   // The guarded signals are held back from the creation until the handler
   // knows the name; one that came meanwhile is delivered when they are let
   // through again, and removes the file.
-  sigset_t held;
+  const sigset_t held = guarded_set();
   sigset_t previous;
-  sigemptyset(&held);
-  for (const int s : guarded_signals) sigaddset(&held, s);
   const bool blocked = ::pthread_sigmask(SIG_BLOCK, &held, &previous) == 0;
   const Descriptor fd = create_temporary_beside(target, created, error);
   if (fd != no_descriptor) remove_on_signal(created);
@@ -276,11 +318,43 @@ Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, 
 }
 
 void stop_removing_on_signal() noexcept {
-  for (std::size_t i = 0; i < guarded_signals.size(); ++i) {
-    if (installed[i]) (void)::sigaction(guarded_signals[i], &previous_actions[i], nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    const auto i = static_cast<std::size_t>(s);
+    if (installed[i]) (void)::sigaction(s, &previous_actions[i], nullptr);
     installed[i] = false;
   }
   pending = 0;
+}
+
+void ignore_file_size_signal() noexcept { (void)::signal(SIGXFSZ, SIG_IGN); }
+
+void take_extended_attributes(Descriptor fd, const std::filesystem::path& from) noexcept {
+#if defined(__linux__)
+  try {
+    const char* const path = from.c_str();
+    const ssize_t listed = ::listxattr(path, nullptr, 0);
+    if (listed <= 0) return;
+    std::vector<char> names(static_cast<std::size_t>(listed));
+    // The list may have grown in between: then nothing is copied.
+    const ssize_t length = ::listxattr(path, names.data(), names.size());
+    if (length <= 0) return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(length); at += std::strlen(names.data() + at) + 1) {
+      const char* const name = names.data() + at;
+      const ssize_t size = ::getxattr(path, name, nullptr, 0);
+      if (size < 0) continue;
+      value.resize(static_cast<std::size_t>(size));
+      const ssize_t got = ::getxattr(path, name, value.data(), value.size());
+      if (got < 0) continue;
+      (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+    }
+  } catch (const std::bad_alloc&) {
+  }
+#else
+  // No portable interface to extended attributes: the file keeps its mode.
+  (void)fd;
+  (void)from;
+#endif
 }
 
 // A POSIX console takes "\n" as the end of a line: the streams stay as they are.

@@ -204,16 +204,21 @@ std::wstring mutex_name(std::uint64_t volume, std::uint64_t index) {
 
 bool DirectoryLock::open(const std::filesystem::path& directory) {
   release();
+  error_ = {};
   const std::filesystem::path name = directory.empty() ? std::filesystem::path(L".") : directory;
   // Reading the directory's identity needs no more than its attributes;
   // other programs keep every use of it.
   const HANDLE handle =
       ::CreateFileW(native(name), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) {
+    error_.number = static_cast<int>(::GetLastError());
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool known =
-      ::GetFileInformationByHandle(handle, &info) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool found = ::GetFileInformationByHandle(handle, &info) != 0;
+  const bool known = found && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!known) error_.number = found ? ERROR_DIRECTORY : static_cast<int>(::GetLastError());
   ::CloseHandle(handle);
   if (!known) return false;
   device_ = info.dwVolumeSerialNumber;
@@ -222,21 +227,31 @@ bool DirectoryLock::open(const std::filesystem::path& directory) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(mutex_access, SDDL_REVISION_1, &descriptor, nullptr) ==
       0) {
+    error_.number = static_cast<int>(::GetLastError());
     return false;
   }
   SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
   const HANDLE mutex =
       ::CreateMutexExW(&security, mutex_name(device_, inode_).c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE);
   ::LocalFree(descriptor);
-  if (mutex == nullptr) return false;
+  if (mutex == nullptr) {
+    error_.number = static_cast<int>(::GetLastError());
+    return false;
+  }
   fd_ = descriptor_of(mutex);
   return true;
 }
 
 bool DirectoryLock::lock(bool wait) {
-  if (fd_ == no_descriptor) return false;
+  error_ = {};
+  if (fd_ == no_descriptor) {
+    error_.number = ERROR_INVALID_HANDLE;
+    return false;
+  }
   const DWORD result = ::WaitForSingleObject(handle_of(fd_), wait ? INFINITE : 0);
-  return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) return true;
+  if (result == WAIT_FAILED) error_.number = static_cast<int>(::GetLastError());
+  return false;  // WAIT_TIMEOUT: held by another process
 }
 
 void DirectoryLock::release() noexcept {
@@ -363,6 +378,17 @@ Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, 
   if (fd != no_descriptor) remove_on_signal(created);
   ::ReleaseSRWLockExclusive(&creating);
   return fd;
+}
+
+// Windows has no file size limit signal.
+void ignore_file_size_signal() noexcept {}
+
+// NTFS keeps a file's access rights in its security descriptor, not in
+// extended attributes; the temporary file has those of its directory, as the
+// old table had when it was made there.
+void take_extended_attributes(Descriptor fd, const std::filesystem::path& from) noexcept {
+  (void)fd;
+  (void)from;
 }
 
 void stop_removing_on_signal() noexcept {

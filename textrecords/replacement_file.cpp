@@ -14,15 +14,25 @@ void ReplacementFile::discard() noexcept {
   temporary_.clear();
 }
 
+std::filesystem::path ReplacementFile::followed(const std::filesystem::path& target) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
+    if (std::filesystem::path real = std::filesystem::canonical(target, ec); !ec) return real;
+  }
+  return target;
+}
+
+void ReplacementFile::remove_leftovers(const std::filesystem::path& target) {
+  if (target.empty()) return;
+  os::remove_temporaries_of(followed(target));
+}
+
 IoStatus ReplacementFile::create(const std::filesystem::path& target, std::string_view display_name) {
   discard();
   error_ = {};
   reason_.clear();
-  target_ = target;
+  target_ = followed(target);
   std::error_code ec;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(target_, ec))) {
-    if (std::filesystem::path real = std::filesystem::canonical(target_, ec); !ec) target_ = std::move(real);
-  }
   if (std::filesystem::exists(target_, ec)) {
     // The old file must be one this run could have written in place.
     TextFile check;
@@ -43,6 +53,8 @@ IoStatus ReplacementFile::create(const std::filesystem::path& target, std::strin
 IoStatus ReplacementFile::commit() {
   if (temporary_.empty()) return IoStatus::WriteError;
   os::take_attributes(file_.descriptor(), os::attributes_of(target_));
+  // The access control list last: it holds the group bits the mode just set.
+  os::take_extended_attributes(file_.descriptor(), target_);
   IoStatus s = file_.sync();  // the content is on disk before it takes the old file's name
   if (ok(s)) s = file_.close();
   if (ok(s) && !os::replace(temporary_, target_, error_)) {

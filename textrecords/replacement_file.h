@@ -2,8 +2,9 @@
 //
 // The new content goes to a private temporary file created beside the file
 // it replaces, under a name no file had.  commit() gives it the old file's
-// permission bits (and, where the process may, its owner and group), puts it
-// on disk and renames it over the old file in one step.  Until then the old
+// permission bits (and, where the process may, its owner and group), then
+// its extended attributes and access control list where the file system has
+// them, puts it on disk and renames it over the old file in one step.  Until then the old
 // file is untouched; a failure, an exception or an interrupt removes the
 // temporary file, so the old file stays as it was and nothing is left over.
 #pragma once
@@ -38,12 +39,20 @@ class ReplacementFile {
   // old file is as it was.
   IoStatus commit();
 
+  // Removes the temporary files earlier replacements of `target` left
+  // behind (a process killed while writing one): regular files named
+  // `target` followed by ".kestrune-" and six letters or digits, with no
+  // other name, beside the file a link `target` points at.  Only safe while no other process can
+  // be replacing `target`.
+  static void remove_leftovers(const std::filesystem::path& target);
+
   // The system's reason for the last failure.
   std::string reason() const { return reason_.empty() ? file_.reason() : reason_; }
   const std::filesystem::path& temporary() const noexcept { return temporary_; }
 
  private:
   void discard() noexcept;
+  static std::filesystem::path followed(const std::filesystem::path& target);
 
   TextFile file_;
   std::filesystem::path target_;

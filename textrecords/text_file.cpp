@@ -82,6 +82,10 @@ IoStatus TextFile::next_record(std::string_view& record) {
       begin_ = stop + 1;
       ++records_read_;
       last_unterminated_ = false;
+      if (longest_ != 0 && len > longest_) {  // too long, however much of it came in one read
+        record = {};
+        return IoStatus::SyntaxError;
+      }
       return IoStatus::Ok;
     }
     if (eof_) {
@@ -91,12 +95,47 @@ IoStatus TextFile::next_record(std::string_view& record) {
       begin_ = end_;
       ++records_read_;
       last_unterminated_ = true;
+      if (longest_ != 0 && record.size() > longest_) {
+        record = {};
+        return IoStatus::SyntaxError;
+      }
       return IoStatus::Ok;
     }
+    if (longest_ != 0 && end_ - begin_ > longest_ + 1) return pass_over_long_line(record);  // + 1: a CR
     const std::size_t unscanned_from = end_ - begin_;
     if (const IoStatus s = fill(); !ok(s)) return s;
     scanned = unscanned_from;  // begin_ is 0 after fill
   }
+}
+
+IoStatus TextFile::pass_over_long_line(std::string_view& record) {
+  // What is buffered is all part of the line: it is let go, and so is each
+  // chunk read after it, up to the line feed.
+  record = {};
+  for (;;) {
+    in_offset_ += static_cast<long long>(end_);
+    begin_ = end_ = 0;
+    if (eof_) {
+      ++records_read_;
+      last_unterminated_ = true;
+      return IoStatus::SyntaxError;
+    }
+    if (const IoStatus s = fill(); !ok(s)) return s;
+    if (const void* lf = std::memchr(in_.data(), '\n', end_); lf != nullptr) {
+      begin_ = static_cast<std::size_t>(static_cast<const char*>(lf) - in_.data()) + 1;
+      ++records_read_;
+      last_unterminated_ = false;
+      return IoStatus::SyntaxError;
+    }
+  }
+}
+
+long long TextFile::unread_bytes() const {
+  if (fd_ < 0) return -1;
+  const long long size = os::size_of(fd_);
+  if (size < 0) return -1;
+  const long long position = in_offset_ + static_cast<long long>(begin_);
+  return size > position ? size - position : 0;
 }
 
 bool TextFile::at_end() {
@@ -156,7 +195,15 @@ IoStatus TextFile::write_record(std::string_view record) {
 
 IoStatus TextFile::flush() {
   const bool written = os::write_all(fd_, out_.data(), out_.size(), error_);
-  if (written) in_offset_ += static_cast<long long>(out_.size());
+  if (written) {
+    in_offset_ += static_cast<long long>(out_.size());
+  } else {
+    // Part of the records may have gone in before the failure (a disk that
+    // filled up on the way): the file is cut back so that it ends with the
+    // last whole record written before.
+    os::Error ignored;
+    (void)os::cut_at(fd_, in_offset_, ignored);
+  }
   out_.clear();
   return written ? IoStatus::Ok : IoStatus::WriteError;
 }

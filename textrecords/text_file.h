@@ -6,7 +6,8 @@
 // stood after that point is gone and later records extend the file.
 // Records read end at a line feed; a carriage return just before it is not
 // part of the record.  Records written end with a carriage return and a line
-// feed.
+// feed.  The file only ever gains whole records: when a write fails, the
+// file is cut back to where that write began.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,15 @@ class TextFile final : public RecordSource, public RecordSink {
   bool is_file() const noexcept override { return true; }
   std::string_view name() const noexcept override { return name_; }
 
+  // A line longer than `longest` bytes (its line end not counted) is not
+  // held in memory: it is passed over to its line feed, and next_record
+  // returns SyntaxError for it, with an empty record.  0, the default, holds
+  // a line of any length.
+  void limit_record_length(std::size_t longest) noexcept { longest_ = longest; }
+  // The bytes of the file after the last record read; -1 when the system
+  // cannot tell.
+  long long unread_bytes() const;
+
   // True when no further record can be read.
   bool at_end();
   // Passes over every record not yet read, as reading them all would,
@@ -71,6 +81,7 @@ class TextFile final : public RecordSource, public RecordSink {
   IoStatus fill();
   IoStatus flush();
   IoStatus start_writing();
+  IoStatus pass_over_long_line(std::string_view& record);
 
   os::Descriptor fd_ = os::no_descriptor;
   os::Error error_;
@@ -86,6 +97,7 @@ class TextFile final : public RecordSource, public RecordSink {
   long long in_offset_ = 0;  // file offset of in_[0]
   std::string out_;          // records waiting to be written
   std::size_t records_read_ = 0;
+  std::size_t longest_ = 0;  // 0: no limit
 };
 
 }  // namespace kestrune

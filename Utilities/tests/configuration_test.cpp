@@ -123,6 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
                       BrokenCase{"EndsBeforeTheLastName", head3 + "Locations: 3\nNames:\nRIV1\nLAK2\n",
                                  name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                      // Counts no file of this size could hold one name per line: the run
+                      // ends as reading the names does, without room made for them first.
+                      BrokenCase{"CountTheFileCannotHold", head3 + "Locations: 1000000000\nNames:\nRIV1\nLAK2\n",
+                                 name_line + echo2 + echo3 + " Location  1000000000\n", eof24, 24},
+                      BrokenCase{"LargestCount", head3 + "Locations: 2147483647\r\nNames:\r\nRIV1\r\n",
+                                 name_line + echo2 + echo3 + " Location  2147483647\n", eof24, 24},
                       // The label has a blank in it, so the count meets a word.
                       BrokenCase{"CountIsAWord", head3 + "Number of locations: 3\nNames:\nRIV1\nLAK2\nCRK3\n",
                                  name_line + echo2 + echo3,

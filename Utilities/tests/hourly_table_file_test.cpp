@@ -242,8 +242,9 @@ std::vector<std::string> console_through_matching() {
   append(console, loaded_table_lines(8784));
   append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"RIV1"}));
-  append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry",
-                   "           1           1 RIV1  RIV1        "});
+  append(console,
+         {" Looking for matching locations", "     QVlocation   entry# gname entry",
+          "           1           1 RIV1  RIV1        ", " Configured locations without a provider column: LAK2 CRK3"});
   return console;
 }
 

@@ -25,8 +25,8 @@ struct MergeCase {
   float merged;         // the flow after the merge; the flow before is 7
 };
 
-// Only a value greater than zero, from a column the location matched,
-// replaces the flow.
+// Only a value greater than zero that the table file can hold, from a
+// column the location matched, replaces the flow.
 TEST(MergeRow, OnlyValuesGreaterThanZeroReplaceAFlow) {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   constexpr float inf = std::numeric_limits<float>::infinity();
@@ -39,7 +39,9 @@ TEST(MergeRow, OnlyValuesGreaterThanZeroReplaceAFlow) {
       {"the missing-value marker", -999.0F, 2, 7.0F},
       {"not a number", nan, 2, 7.0F},
       {"minus infinity", -inf, 2, 7.0F},
-      {"plus infinity", inf, 2, inf},
+      {"plus infinity", inf, 2, 7.0F},  // the table file cannot hold it
+      {"the largest value the table file holds", 99999992.0F, 2, 99999992.0F},
+      {"the first value too large for the table file", 100000000.0F, 2, 7.0F},
       {"the smallest positive value", tiny, 2, tiny},
       {"the first column", 3.0F, 1, 3.0F},
       {"the last column", 5.0F, 3, 5.0F},
@@ -106,8 +108,12 @@ TEST_F(LocationMatching, NamesMatchExactlyAndOnlyPositiveValuesAreTaken) {
       "           1           2 AB    AB          \n"
       "           2           4 RIV1  RIV1        \n"
       "           3           5 LAK2  LAK2        \n"
+      " Configured locations without a provider column: CRK3\n"
       " \n";
-  EXPECT_NE(outcome.console.find(" found            5  data columns\n last entry = LAK2        \n" + expected),
+  // NaN is not finite: taken as missing, and said once.
+  EXPECT_NE(outcome.console.find(" found            5  data columns\n last entry = LAK2        \n"
+                                 " Values not finite or too large for the table, taken as missing: 1, line 2\n" +
+                                 expected),
             std::string::npos)
       << outcome.console;
   EXPECT_NE(outcome.console.find("           3 RIV1LONGNAME\n"), std::string::npos);

@@ -6,10 +6,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Utilities/provider_file.h"
+#include "Utilities/provider_rules.h"
+#include "Utilities/tests/run_fixture.h"
+#include "common/gregorian_calendar.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/list_input.h"
 #include "textrecords/tests/memory_records.h"
@@ -163,6 +169,117 @@ TEST(PlainProviderRecord, LeavesEveryOtherRecordToTheGeneralWay) {
   ASSERT_TRUE(scan_plain_start("2024-01-01 05:00", start));
   EXPECT_TRUE(check_plain_values(start.values, 0));
   EXPECT_FALSE(check_plain_values(start.values, 1));
+}
+
+// A provider file's data lines as loggers and hand edits leave them: plain
+// records, short ones, wrapped ones, blank lines, impossible dates and hours,
+// other years, values the table cannot hold, damaged characters.
+std::string random_provider_line(std::mt19937& gen, std::size_t columns) {
+  const auto u = [&gen](unsigned n) { return static_cast<unsigned>(gen() % n); };
+  const unsigned shape = u(20);
+  if (shape == 0) return u(2) == 0 ? "" : " \t ";
+  if (shape == 1) return "  " + std::to_string(u(1000)) + ".5 " + std::to_string(u(9));  // values only
+  char stamp[64];
+  const bool odd_time = shape == 2;
+  std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u", u(8) == 0 ? 2023 + u(3) : 2024,
+                odd_time ? u(15) : 1 + u(12), odd_time ? u(33) : 1 + u(28), odd_time ? u(27) : u(25),
+                u(4) == 0 ? 30U : 0U);
+  std::string line = stamp;
+  const std::size_t values = shape == 3 ? u(static_cast<unsigned>(columns) + 1) : columns + (shape == 4 ? 2U : 0U);
+  for (std::size_t i = 0; i < values; ++i) {
+    line += u(4) == 0 ? "\t" : " ";
+    const unsigned kind = u(16);
+    if (kind == 0) {
+      line += "-999.0";
+    } else if (kind == 1) {
+      const char* wide[] = {"99999992", "99999999.9", "123456789.0", "100000000", "-9999999", "-10000000",
+                            "NaN",      "+Inf",       "1e39",        "-Inf",      "1E8",      "0"};
+      line += wide[u(sizeof wide / sizeof wide[0])];
+    } else {
+      line += std::to_string(u(100000)) + "." + std::to_string(u(1000));
+    }
+  }
+  if (shape == 5 && !line.empty()) {
+    const char odd[] = {' ', ',', '/', 'x', '.', '-', '*', '\''};
+    line[u(static_cast<unsigned>(line.size()))] = odd[u(sizeof odd)];
+  }
+  return line;
+}
+
+// One run of the data records of `path` by one road.
+struct RoadResult {
+  std::vector<DataRecord> records;
+  std::vector<float> QVFLOW;
+  std::vector<FixedText<19>> labels;
+};
+
+RoadResult read_by_road(const std::filesystem::path& path, std::size_t columns, bool quick) {
+  RoadResult result;
+  HourlyTable t;
+  t.JDAY1 = JULIAN(2024, 1, 1);
+  t.NHOURS = 8784;
+  ProviderData p;
+  p.NCOL = static_cast<std::int32_t>(columns);
+  p.VALUE.assign(columns, -999.0F);
+  p.QVFLOW.assign(8784 * columns, -999.0F);
+  EXPECT_TRUE(ok(p.file.open(path, OpenMode::ReadExisting, "provider")));
+  std::string_view header;
+  EXPECT_TRUE(ok(p.file.next_record(header)));
+  ProviderLines lines(p.file);
+  for (;;) {
+    const DataRecord r = take_data_record(lines, t, p, quick);
+    if (r.kind == RecordKind::End || r.kind == RecordKind::ReadError) break;
+    result.records.push_back(r);
+  }
+  result.QVFLOW = p.QVFLOW;
+  result.labels = t.DATE_TIME;
+  return result;
+}
+
+// Whole files through the quick road and through the general read alone:
+// every record lands on the same row with the same values, or is passed
+// over for the same reason on the same line, and the tables agree bit for
+// bit.
+TEST(PlainProviderRecord, WholeFilesReadAlikeByBothRoads) {
+  const std::filesystem::path dir = test::new_directory(std::filesystem::temp_directory_path(), "kestrune-roads-");
+  ASSERT_FALSE(dir.empty());
+  std::mt19937 gen(14);
+  std::size_t kinds[8] = {};
+  for (int n = 0; n < 300; ++n) {
+    const std::size_t columns = 1 + gen() % 4;
+    std::string text = "RIV1 LAK2 CRK3 FLS4\n";
+    for (int line = 0; line < 40; ++line) text += random_provider_line(gen, columns) + "\n";
+    if (gen() % 4 == 0) text.resize(text.size() - 1);  // no line feed after the last line
+    const std::filesystem::path path = dir / "provider.txt";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+
+    const RoadResult quick = read_by_road(path, columns, true);
+    const RoadResult general = read_by_road(path, columns, false);
+    ASSERT_EQ(quick.records.size(), general.records.size()) << text;
+    for (std::size_t i = 0; i < quick.records.size(); ++i) {
+      const DataRecord& q = quick.records[i];
+      const DataRecord& g = general.records[i];
+      ASSERT_EQ(q.kind, g.kind) << "record " << i << " of\n" << text;
+      EXPECT_EQ(q.status, g.status) << "record " << i << " of\n" << text;
+      EXPECT_EQ(q.line, g.line) << "record " << i << " of\n" << text;
+      EXPECT_EQ(q.row, g.row) << "record " << i << " of\n" << text;
+      EXPECT_EQ(q.unheld_values, g.unheld_values) << "record " << i << " of\n" << text;
+      ++kinds[static_cast<std::size_t>(q.kind)];
+    }
+    for (std::size_t i = 0; i < quick.QVFLOW.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(quick.QVFLOW[i]), std::bit_cast<std::uint32_t>(general.QVFLOW[i])) << text;
+      ASSERT_TRUE(table_holds(quick.QVFLOW[i]));
+    }
+    ASSERT_TRUE(quick.labels == general.labels) << text;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  // Every kind of record came up, plenty of them by the quick road.
+  EXPECT_GT(kinds[static_cast<std::size_t>(RecordKind::Stored)], 2000U);
+  for (const RecordKind k :
+       {RecordKind::StoredUnreadable, RecordKind::Unreadable, RecordKind::ImpossibleTime, RecordKind::OutsideTable}) {
+    EXPECT_GT(kinds[static_cast<std::size_t>(k)], 20U) << static_cast<int>(k);
+  }
 }
 
 }  // namespace

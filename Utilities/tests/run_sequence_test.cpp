@@ -41,8 +41,10 @@ TEST_F(RunSequence, CreatesTheTableThenLoadsAndMergesIntoItOnTheNextRun) {
   append(console, hours_found_lines(8784));
   append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"RIV1", "OTHR", "CRK3"}));
-  append(console, {" Looking for matching locations", "     QVlocation   entry# gname entry",
-                   "           1           1 RIV1  RIV1        ", "           3           3 CRK3  CRK3        "});
+  append(console,
+         {" Records outside this year's table: 1 (2024-01-01 00:00), line 5", " Looking for matching locations",
+          "     QVlocation   entry# gname entry", "           1           1 RIV1  RIV1        ",
+          "           3           3 CRK3  CRK3        ", " Configured locations without a provider column: LAK2"});
   append(console, closing_lines());
   EXPECT_TRUE(same_text(first.console, console_text(console)));
   EXPECT_EQ(first.errors, "");
@@ -72,9 +74,10 @@ TEST_F(RunSequence, CreatesTheTableThenLoadsAndMergesIntoItOnTheNextRun) {
   append(console, loaded_table_lines(8784));
   append(console, {" Input file: provider_hourly.txt" + blanks(41), " Opened :provider_hourly.txt" + blanks(41)});
   append(console, header_lines({"CRK3", "RIV1", "LAK2", "RIV1"}));
-  append(console, {"          59", " Looking for matching locations", "     QVlocation   entry# gname entry",
-                   "           1           2 RIV1  RIV1        ", "           1           4 RIV1  RIV1        ",
-                   "           2           3 LAK2  LAK2        ", "           3           1 CRK3  CRK3        "});
+  append(console, {"          59", " Unreadable records: 1, line 3", " Looking for matching locations",
+                   "     QVlocation   entry# gname entry", "           1           2 RIV1  RIV1        ",
+                   "           1           4 RIV1  RIV1        ", "           2           3 LAK2  LAK2        ",
+                   "           3           1 CRK3  CRK3        "});
   append(console, closing_lines());
   EXPECT_TRUE(same_text(second.console, console_text(console)));
   EXPECT_EQ(second.errors, "");
@@ -104,7 +107,8 @@ TEST_F(RunSequence, SevenLocationsSplitTheClosingRecordAfterSixPairs) {
   closing.insert(closing.begin() + 4, " LocationsA7  ");
   EXPECT_TRUE(
       outcome.console.ends_with(" Looking for matching locations\n     QVlocation   entry# gname entry\n"
-                                "           7           1 A7    A7          \n" +
+                                "           7           1 A7    A7          \n"
+                                " Configured locations without a provider column: A001 A002 A003 A004 A005 A006\n" +
                                 console_text(closing)))
       << outcome.console;
   EXPECT_NE(outcome.console.find("\nNames:    "

@@ -22,6 +22,36 @@ expected="kestrune: error 38: error during write (File too large), file table.tx
 cmp -s "$work/table.txt" "$scratch/old" || fail "size limit: the old table changed"
 no_leftovers "$work"
 
+# The same limit in an ordinary shell, which leaves SIGXFSZ at its default:
+# the run ignores the signal itself, so the write fails the same way.
+(cd "$work" && ulimit -f 100 && exec faketime "$run_date" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+status=$?
+((status == 38)) || fail "size limit, SIGXFSZ at its default: exit status $status, not 38"
+[[ $(cat "$scratch/err") == "$expected" ]] || fail "size limit, SIGXFSZ at its default: error stream '$(cat "$scratch/err")'"
+cmp -s "$work/table.txt" "$scratch/old" || fail "size limit, SIGXFSZ at its default: the old table changed"
+no_leftovers "$work"
+
+# The limit falls inside the run report's end line: the report keeps its
+# whole lines only, and the next run appends after a whole line.
+report=$scratch/report
+mkdir -p "$report/debug"
+configuration "$report/2024_Kestrune.cfg" provider.txt table.txt G001
+printf 'G001\r\n2024-01-01 01:00 1.5\r\n' >"$report/provider.txt"
+limit_blocks=300  # the table (263 KB) fits, the report reaches the limit
+start_line=$' Kestr.exe - started\r\n'
+kept_size=$((limit_blocks * 1024 - 5))
+{ printf ' earlier run\r\n'; head -c $((kept_size - ${#start_line} - 16)) /dev/zero | tr '\0' x; printf '\r\n'; } \
+  >"$report/runReport.txt"
+(cd "$report" && ulimit -f "$limit_blocks" && exec faketime "$run_date" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+status=$?
+((status == 38)) || fail "run report at the limit: exit status $status, not 38"
+[[ $(cat "$scratch/err") == "kestrune: error 38: error during write (File too large), file runReport.txt" ]] ||
+  fail "run report at the limit: error stream '$(cat "$scratch/err")'"
+size=$(stat -c %s "$report/runReport.txt")
+((size == kept_size)) || fail "run report at the limit: $size bytes, not the $kept_size before the end line"
+cmp -s <(tail -c ${#start_line} "$report/runReport.txt") <(printf '%s' "$start_line") ||
+  fail "run report at the limit: it does not end with the whole start line"
+
 # A file system of 600 KiB holding a 470 KiB table has no room for the new one.
 if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=600k kestrune-test "$work/small" 2>/dev/null; then
   trap 'umount "$work/small" 2>/dev/null; rm -rf "$scratch"' EXIT

@@ -12,6 +12,9 @@ trap 'rm -rf "$scratch"' EXIT
 run_date="2024-03-01 12:00:00"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# skip REASON: the suite cannot run here; CTest shows it as skipped.
+skip_code=77
+skip() { echo "skipped: $*"; exit "$skip_code"; }
 finish() {
   if ((failures)); then echo "$failures failure(s)"; exit 1; fi
   echo "ok"

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 #endif
 
@@ -181,6 +185,111 @@ TEST_F(ReplacementFileTest, ATerminationAtAnyMomentLeavesNoTemporaryFile) {
     ASSERT_EQ(names(), (std::set<std::string>{"table.txt"})) << "round " << round;
   }
   EXPECT_EQ(get(target_), "old\n");
+}
+
+// Each signal whose default action ends the process removes the temporary
+// file of a replacement under way, and the process still ends by that
+// signal.  (SIGKILL cannot be caught: the next run clears up after it.)
+TEST_F(ReplacementFileTest, EverySignalThatEndsTheProcessRemovesTheTemporaryFile) {
+  put(target_, "old\n");
+  const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGABRT, SIGSEGV, SIGBUS,  SIGTRAP, SIGRTMIN};
+  for (const int signal_number : signals) {
+    // A signal some other handler already takes (a sanitizer's, for faults)
+    // is left to it.
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(signal_number, nullptr, &current), 0);
+    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      (void)::setrlimit(RLIMIT_CORE, &no_core);
+      ReplacementFile file;
+      if (file.create(target_, "table.txt") != IoStatus::Ok) ::_exit(2);
+      (void)file.records().write_record("new");
+      (void)!::write(ready[1], "r", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << strsignal(signal_number);
+    ::close(ready[0]);
+    EXPECT_EQ(names().size(), 2U) << "the temporary file is there while the child writes";
+    ASSERT_EQ(::kill(child, signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number);
+    EXPECT_EQ(names(), (std::set<std::string>{"table.txt"})) << strsignal(signal_number);
+    for (const auto& name : names()) {
+      if (name != "table.txt") fs::remove(dir_ / name);
+    }
+  }
+  EXPECT_EQ(get(target_), "old\n");
+}
+
+// Temporary files an earlier run left (it was killed) go; every name that
+// only looks like one, whatever is no regular file, and a file with another
+// name besides, stays.
+TEST_F(ReplacementFileTest, LeftoversOfTheTableGoAndNothingElse) {
+  put(target_, "table\n");
+  const std::string gone[] = {"table.txt.kestrune-AbC123", "table.txt.kestrune-zzzzzz"};
+  const std::string kept[] = {
+      "table.txt",
+      "table.txt.kestrune-AbC12",    // five characters
+      "table.txt.kestrune-AbC1234",  // seven
+      "table.txt.kestrune-AbC-12",   // not a letter or digit
+      "table.txt.kestrune-",         // none
+      "other.txt.kestrune-AbC123",   // another table's
+      "xtable.txt.kestrune-AbC123",  // another table's
+      "table.txt.kestrunes-AbC123",  // another mark
+      "table.txt.kestrune-dir123",   // a directory
+      "table.txt.kestrune-lnk123",   // a link
+      "table.txt.kestrune-hrd123",   // another name of a file
+  };
+  for (const auto& name : gone) put(dir_ / name, "left over\n");
+  for (const auto& name : kept) {
+    if (name == "table.txt.kestrune-dir123") {
+      fs::create_directory(dir_ / name);
+    } else if (name == "table.txt.kestrune-lnk123") {
+      fs::create_symlink("other.txt.kestrune-AbC123", dir_ / name);
+    } else if (name == "table.txt.kestrune-hrd123") {
+      fs::create_hard_link(dir_ / "other.txt.kestrune-AbC123", dir_ / name);
+    } else if (name != "table.txt") {
+      put(dir_ / name, "keep\n");
+    }
+  }
+  ReplacementFile::remove_leftovers(target_);
+  EXPECT_EQ(names(), std::set<std::string>(std::begin(kept), std::end(kept)));
+  // Through a link to the table: the leftovers beside the table go.
+  put(dir_ / gone[0], "left over\n");
+  fs::create_directory(dir_ / "elsewhere");
+  fs::create_symlink(target_, dir_ / "elsewhere" / "table.txt");
+  put(dir_ / "elsewhere" / "table.txt.kestrune-AbC123", "beside the link\n");
+  ReplacementFile::remove_leftovers(dir_ / "elsewhere" / "table.txt");
+  EXPECT_FALSE(fs::exists(dir_ / gone[0]));
+  EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "table.txt.kestrune-AbC123"));
+}
+
+// The rewrite keeps the old file's extended attributes; the access control
+// list, which is one of them, is tried by the reliability suite with setfacl.
+TEST_F(ReplacementFileTest, ExtendedAttributesAreKept) {
+  put(target_, "old\n");
+  const std::string value = "kept across the rewrite";
+  if (::setxattr(target_.c_str(), "user.kestrune.test", value.data(), value.size(), 0) != 0) {
+    GTEST_SKIP() << "no user extended attributes on " << dir_ << ": " << std::strerror(errno);
+  }
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+  char got[64] = {};
+  const ssize_t n = ::getxattr(target_.c_str(), "user.kestrune.test", got, sizeof got);
+  ASSERT_GE(n, 0) << std::strerror(errno);
+  EXPECT_EQ(std::string(got, static_cast<std::size_t>(n)), value);
+  EXPECT_EQ(get(target_), "new\r\n");
 }
 
 TEST_F(ReplacementFileTest, RootKeepsTheOwnerAndGroupOfTheOldFile) {

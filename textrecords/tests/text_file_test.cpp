@@ -97,6 +97,51 @@ TEST_F(TextFileTest, AWriteAfterReadsFollowsTheLastRecordRead) {
   EXPECT_EQ(bytes(p), "one\n added\r\n");
 }
 
+// With a limit, a line longer than it is passed over as one unreadable
+// record, wherever it falls against the read buffer (lines far longer than
+// the buffer, and one just over the limit that arrives in one read); the
+// lines around it read as usual.
+TEST_F(TextFileTest, ALineLongerThanTheLimitIsOneUnreadableRecord) {
+  const std::size_t limit = 1000;
+  const std::string huge(300000, 'x');
+  const std::string just_over(limit + 1, 'y');
+  const std::string at_limit(limit, 'z');
+  const fs::path p = file("short\r\n" + huge + "\r\nafter\n" + just_over + "\n" + at_limit + "\r\n" + huge);
+  TextFile f;
+  ASSERT_EQ(f.open(p, OpenMode::ReadExisting), IoStatus::Ok);
+  f.limit_record_length(limit);
+  struct Expected {
+    IoStatus status;
+    std::string record;
+  };
+  const Expected expected[] = {
+      {IoStatus::Ok, "short"},  {IoStatus::SyntaxError, ""}, {IoStatus::Ok, "after"},   {IoStatus::SyntaxError, ""},
+      {IoStatus::Ok, at_limit}, {IoStatus::SyntaxError, ""}, {IoStatus::EndOfFile, ""},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    std::string_view r = "unset";
+    EXPECT_EQ(f.next_record(r), expected[i].status) << "record " << i;
+    if (expected[i].status != IoStatus::EndOfFile) {
+      EXPECT_EQ(r, expected[i].record) << "record " << i;
+    }
+  }
+  EXPECT_EQ(f.records_read(), 6U);
+}
+
+TEST_F(TextFileTest, UnreadBytesCountFromTheLastRecordRead) {
+  TextFile f;
+  ASSERT_EQ(f.open(file("one\r\ntwo\nthree"), OpenMode::ReadExisting), IoStatus::Ok);
+  EXPECT_EQ(f.unread_bytes(), 14);
+  std::string_view r;
+  ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  EXPECT_EQ(f.unread_bytes(), 9);
+  ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  EXPECT_EQ(f.unread_bytes(), 0);
+  TextFile closed;
+  EXPECT_EQ(closed.unread_bytes(), -1);
+}
+
 TEST_F(TextFileTest, AppendingAfterAnUnterminatedLastLineStartsANewLine) {
   const fs::path p = file("first\r\nno ending");
   TextFile f;
@@ -255,6 +300,32 @@ TEST_F(TextFileTest, AFailedWriteGivesAWriteErrorAndTheSystemsReason) {
   EXPECT_EQ(opened, IoStatus::Ok);
   EXPECT_EQ(closed, IoStatus::WriteError);
   EXPECT_EQ(f.reason(), "File too large");
+}
+
+// A write that the system takes only in part (the limit lets some of it in)
+// leaves the file as it was before that write: it never ends in half a line.
+TEST_F(TextFileTest, AWriteTakenInPartIsCutBackToTheLastWholeRecord) {
+  const fs::path p = file("first line\r\n");
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_action {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  TextFile f;
+  const IoStatus opened = f.open(p, OpenMode::ReadWrite);
+  const IoStatus skipped = f.skip_to_end();
+  (void)f.write_record("second line, longer than the room left");
+  const IoStatus closed = f.close();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
+  EXPECT_EQ(opened, IoStatus::Ok);
+  EXPECT_EQ(skipped, IoStatus::Ok);
+  EXPECT_EQ(closed, IoStatus::WriteError);
+  EXPECT_EQ(bytes(p), "first line\r\n");
 }
 #endif
 

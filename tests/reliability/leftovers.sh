@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Nothing is left behind.  Each signal whose default action ends a process,
+# sent while a run writes the new table, removes the temporary file and ends
+# the run by that signal (SIGXFSZ, which the run ignores, does neither); the
+# table is the old one or the new one, whole.  A temporary that SIGKILL left
+# is removed by the next run of the table, and no other file is.
+#   leftovers.sh KESTRUNE_BINARY
+source "$(dirname "$0")/lib.sh"
+# Job control, so that background runs do not start with interrupts and
+# quits ignored; no core files from the signals that would dump one.
+set -m
+ulimit -c 0
+work=$scratch/work
+mkdir -p "$work/debug"
+nl=99
+mapfile -t names < <(location_names "$nl")
+configuration "$work/2024_Kestrune.cfg" provider.txt table.txt "${names[@]}"
+placeholder_table "$scratch/old" "$nl"
+awk -v nl="$nl" 'BEGIN {
+  for (i = 1; i <= nl; i++) printf "G%03d%s", i, (i < nl ? " " : "\r\n");
+  for (d = 1; d <= 28; d++) for (h = 0; h < 24; h++) {
+    printf "2024-02-%02d %02d:00", d, h;
+    for (i = 1; i <= nl; i++) printf " %d.5", d * 100 + i;
+    printf "\r\n";
+  }
+}' >"$work/provider.txt"
+cp "$scratch/old" "$work/table.txt"
+run_in "$work" 2024 >/dev/null 2>&1 || fail "the run without a signal failed"
+cp "$work/table.txt" "$scratch/new"
+whole() { cmp -s "$work/table.txt" "$scratch/old" || cmp -s "$work/table.txt" "$scratch/new"; }
+temporaries() { compgen -G "$work/table.txt.kestrune-??????"; }
+
+# caught_writing SIGNAL: starts a run, stops it once its temporary file is
+# there, sends SIGNAL, lets it go on; sets status to its exit status, or to
+# "missed" when the run ended before it made the temporary.
+caught_writing() {
+  local signal=$1 pid
+  cp "$scratch/old" "$work/table.txt"
+  # The subshell replaces itself with the program: the signal reaches it.
+  (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >/dev/null 2>"$scratch/err" &
+  pid=$!
+  until temporaries >/dev/null; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=missed
+      return
+    fi
+  done
+  kill -STOP "$pid"
+  kill "-$signal" "$pid"
+  kill -CONT "$pid"
+  wait "$pid"
+  status=$?
+}
+
+report=()
+for signal in HUP INT QUIT TERM PIPE ALRM USR1 USR2 XCPU XFSZ VTALRM PROF; do
+  number=$(kill -l "$signal")
+  left=0
+  for attempt in 1 2 3 4 5; do
+    caught_writing "$signal"
+    [[ $status == missed ]] && continue
+    if [[ $signal == XFSZ ]]; then
+      ((status == 0)) || fail "SIGXFSZ: exit status $status, not 0: the run ignores it"
+      cmp -s "$work/table.txt" "$scratch/new" || fail "SIGXFSZ: the run did not complete its table"
+    else
+      ((status == 128 + number)) || fail "SIG$signal: exit status $status, not $((128 + number))"
+    fi
+    whole || fail "SIG$signal: a table that is neither the old nor the new one"
+    if temporaries >/dev/null; then
+      left=$((left + 1))
+      fail "SIG$signal left $(temporaries)"
+      rm -f "$work"/table.txt.kestrune-*
+    fi
+    break
+  done
+  [[ $status == missed ]] && fail "SIG$signal: five runs ended before they made their temporary file"
+  report+=("SIG$signal $left")
+done
+echo "temporaries left per signal: ${report[*]}"
+
+# SIGKILL leaves its temporary; the next run removes it, and only it.
+caught_writing KILL
+[[ $status == 137 ]] || fail "SIGKILL: exit status $status"
+mapfile -t killed < <(temporaries)
+((${#killed[@]} == 1)) || fail "SIGKILL left ${#killed[@]} temporary files, not 1"
+near=(table.txt.kestrune-AbC12 table.txt.kestrune-AbC1234 other.txt.kestrune-AbC123 table.txt.kestrune-
+      table.txt.kestrune-A.C123 table.txt.old)
+for n in "${near[@]}"; do printf 'keep\r\n' >"$work/$n"; done
+printf 'stale\r\n' >"$work/table.txt.kestrune-zZ9aB0"
+mkdir "$work/table.txt.kestrune-dir123"
+ln -s table.txt.old "$work/table.txt.kestrune-lnk123"
+cp "$scratch/old" "$work/table.txt"
+run_in "$work" 2024 >/dev/null 2>"$scratch/err" || fail "the run after SIGKILL: exit status $?"
+cmp -s "$work/table.txt" "$scratch/new" || fail "the run after SIGKILL wrote another table"
+[[ -e ${killed[0]} ]] && fail "the run after SIGKILL left ${killed[0]}"
+[[ -e $work/table.txt.kestrune-zZ9aB0 ]] && fail "a stale temporary file stayed"
+for n in "${near[@]}"; do [[ -f $work/$n ]] || fail "$n was removed"; done
+[[ -d $work/table.txt.kestrune-dir123 ]] || fail "a directory named like a temporary file was removed"
+[[ -L $work/table.txt.kestrune-lnk123 ]] || fail "a link named like a temporary file was removed"
+finish

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Memory bounded by what a run needs, not by what a file claims: a provider
+# file of one line of 1 GB, and configurations whose location count no file
+# of their size could hold.  Each run's peak resident memory stays near that
+# of a small run, and the count fails at once.
+#   memory_bounds.sh KESTRUNE_BINARY [MEGABYTES]
+source "$(dirname "$0")/lib.sh"
+megabytes=${2:-1000}
+[[ -x /usr/bin/time ]] || { echo "GNU time is not installed (Debian package time)"; exit 1; }
+work=$scratch/work
+mkdir -p "$work/debug"
+configuration "$work/2024_Kestrune.cfg" provider.txt table.txt G001 G002 G003
+header=$'G001 G002 G003\r'
+last=$'2024-01-01 01:00 11.5 12.5 13.5\r'
+
+# measure EXPECTED_STATUS: sets kib and ms to the peak resident memory of
+# one run in KiB and its time in ms.
+measure() {
+  local expected=$1 status seconds
+  rm -f "$work/table.txt"
+  (cd "$work" && exec /usr/bin/time -f '%M %e' -o "$scratch/peak" faketime "$run_date" "$binary" 2024) \
+    >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  ((status == expected)) || fail "exit status $status, not $expected: $(head -c 300 "$scratch/err")"
+  # GNU time puts "Command exited with non-zero status N" first then.
+  read -r kib seconds < <(tail -n 1 "$scratch/peak")
+  ms=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')
+}
+
+{ echo "$header"; echo "$last"; } >"$work/provider.txt"
+measure 0
+small=$kib
+
+# One line of 1 GB: a date, an hour and then values without end.
+{
+  echo "$header"
+  printf '2024-01-02 01:00 '
+  head -c $((megabytes * 1000 * 1000)) /dev/zero | tr '\0' '7'
+  printf '\r\n'
+  echo "$last"
+} >"$work/provider.txt"
+measure 0
+big=$kib big_ms=$ms
+grep -q '^2024-01-01 01:00      11.500      12.500      13.500' "$work/table.txt" || fail "the record after the long line did not land"
+garbage=$(grep -c '^ Garbage in the hourlyc.txt file' "$work/runReport.txt")
+((garbage == 1)) || fail "the long line gave $garbage garbage lines, not 1"
+echo "peak memory: ${small} KiB on a small provider file, ${big} KiB with one line of ${megabytes} MB (${big_ms} ms)"
+((big <= small + 8192)) || fail "the long line took $((big - small)) KiB more"
+rm -f "$work/provider.txt"
+
+# Counts no configuration file of this size can hold: error 24 at once.
+{ echo "$header"; echo "$last"; } >"$work/provider.txt"
+for count in 1000000000 2147483647; do
+  {
+    printf 'Memory test\r\nInput file  provider.txt\r\nTable file  table.txt\r\n'
+    printf 'Locations: %d\r\nNames:\r\nG001\r\nG002\r\n' "$count"
+  } >"$work/2024_Kestrune.cfg"
+  measure 24
+  [[ $(cat "$scratch/err") == "kestrune: error 24: end of file during read, file 2024_Kestrune.cfg" ]] ||
+    fail "count $count: error stream '$(cat "$scratch/err")'"
+  echo "count $count: error 24 after ${ms} ms, peak ${kib} KiB"
+  ((kib <= small + 8192)) || fail "count $count took $((kib - small)) KiB more than a small run"
+  ((ms <= 2000)) || fail "count $count took $ms ms"
+done
+finish
