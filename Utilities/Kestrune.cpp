@@ -54,7 +54,14 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   const kestrune::RunEnvironment environment{
-      std::filesystem::current_path(ec), command.key, local_date(), std::cout, std::cerr, command.year,
+      std::filesystem::current_path(ec),
+      command.key,
+      local_date(),
+      std::cout,
+      std::cerr,
+      command.year,
+      command.dry_run,
+      command.changes,
   };
   // The system keeps only the low eight bits: 99999 arrives as 159.
   return kestrune::run_kestrune(environment);

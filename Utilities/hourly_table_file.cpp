@@ -107,6 +107,12 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
     (void)none.open(path, OpenMode::ReadWrite, table_name(c));
     cannot_open(io, c, "Problems opening :", 50, none.reason());
   }
+  if (io.dry_run) {
+    // The rows a creation would write, in memory only.
+    for (std::int32_t k = 1; k <= t.NHOURS; ++k) t.label(k).assign(placeholder_label);
+    t.NHOURS = t.YEAR_HOURS;
+    return;
+  }
   ReplacementFile file;
   if (!ok(file.create(path, table_name(c)))) cannot_open(io, c, "Problems opening :", 50, file.reason());
   write_header(io, c, file.records());
@@ -139,7 +145,7 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
   locks.lock_table_directory(io, path);
   // With the table's directory locked no other run is writing a temporary
   // file of this table: any there is a run's that was killed.
-  ReplacementFile::remove_leftovers(path);
+  if (!io.dry_run) ReplacementFile::remove_leftovers(path);
   std::error_code ec;
   if (fs::exists(path, ec)) {
     load(io, c, t, path);
@@ -151,7 +157,24 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
   say(io, {out("flows today:")});
 }
 
-void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p) {
+void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p,
+                        MergeChanges* changes) {
+  const auto merge_and_note = [&t, &p, changes](std::int32_t k) {
+    const std::span<float> flows = t.row(k);
+    std::copy(flows.begin(), flows.end(), changes->before().begin());
+    merge_row(flows, p.row(k), t.JENTRY);
+    changes->note_row(k, flows);
+  };
+  if (io.dry_run) {
+    for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+      if (changes == nullptr) {
+        merge_row(t.row(k), p.row(k), t.JENTRY);
+      } else {
+        merge_and_note(k);
+      }
+    }
+    return;
+  }
   // The new table goes to a temporary file that replaces the old one only
   // once it is complete and on disk; a failure on the way, or an interrupt,
   // removes it and leaves the old table as it was.
@@ -160,9 +183,16 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
     cannot_open(io, c, "Problems opening ", 40, file.reason());
   }
   write_header(io, c, file.records());
-  for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
-    merge_row(t.row(k), p.row(k), t.JENTRY);
-    require(io, write_row(t, file.records(), k), file.records());
+  if (changes == nullptr) {
+    for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+      merge_row(t.row(k), p.row(k), t.JENTRY);
+      require(io, write_row(t, file.records(), k), file.records());
+    }
+  } else {
+    for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+      merge_and_note(k);
+      require(io, write_row(t, file.records(), k), file.records());
+    }
   }
   const IoStatus committed = file.commit();
   require(io, committed, table_name(c), file.reason());

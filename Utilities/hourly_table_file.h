@@ -2,6 +2,7 @@
 // rewritten whole at its end.
 #pragma once
 
+#include "Utilities/merge_changes.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
 #include "Utilities/run_state.h"
@@ -10,12 +11,17 @@ namespace kestrune {
 
 // Loads the existing table file named in the configuration, or creates it
 // with placeholder rows, once its directory is locked; sets NHOURS and writes
-// the summary lines.
+// the summary lines.  A dry run leaves the table's directory as it is: a
+// missing table is set up in memory as it would be created, and leftover
+// temporary files stay.
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t);
 
 // Writes the header and rows 1 ... NHOURS, merging the provider's values into
 // each row just before it is written.  The new table goes to a temporary file
 // beside the old one and replaces it only once it is complete and on disk.
-void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p);
+// With `changes`, every row's cells are compared before and after its merge
+// and counted there.  A dry run only merges and counts: it writes nothing.
+void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p,
+                        MergeChanges* changes = nullptr);
 
 }  // namespace kestrune

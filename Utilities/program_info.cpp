@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kestrune_usage =
     "Usage: kestrune KEY\n"
     "       kestrune --year YYYY KEY\n"
+    "       kestrune [--dry-run] [--changes FILE] KEY\n"
     "       kestrune --help | --version\n"
     "\n"
     "Merges the hourly values of a provider's file into the year-long hourly\n"
@@ -23,18 +24,27 @@ constexpr std::string_view kestrune_usage =
     "A table file whose header, columns or row hours do not fit the\n"
     "configuration and the year is left alone: the run stops with status 65.\n"
     "\n"
+    "  --year YYYY     the table of the year YYYY\n"
+    "  --dry-run       read and check everything and show, per location, the\n"
+    "                  cells the merge would fill or replace; write nothing\n"
+    "  --changes FILE  write every cell the merge changes as CSV\n"
+    "                  (time,location,old,new); - is standard output.  A run\n"
+    "                  writes it once the table is replaced, never before\n"
+    "\n"
     "Row k of the table is hour k after midnight at the start of 1 January, on\n"
     "the provider's clock (no daylight-saving shift); -999.000 marks a missing\n"
     "value; a provider value not above zero never replaces a value in the table.\n"
     "\n"
     "Reads KEY_Kestrune.cfg, the provider file and the table it names; rewrites\n"
-    "the table, appends to runReport.txt and rewrites 'debug/missing QV data'.\n"
+    "the table, appends to runReport.txt and rewrites 'debug/missing QV data';\n"
+    "a dry run writes none of them.\n"
     "\n"
     "Exit status: 0 at a normal end, 159 when the provider file is missing, the\n"
     "error number after an I/O error report (29: a file not found, 30: a file\n"
     "that cannot be opened, 64: a key or count that is no number), 65 when the\n"
     "table or a configuration line does not fit, 2 for a wrong option, 1 when\n"
-    "memory runs out.\n"
+    "memory runs out; after the table is replaced, the error number when the\n"
+    "changes file cannot be written.\n"
     "See kestrune(1) and kestrune-summary(1).\n";
 
 constexpr std::string_view kestrune_version_line = "kestrune " KESTRUNE_VERSION "\n";
@@ -78,7 +88,7 @@ std::string_view kestrune_information(std::string_view argument) noexcept {
 namespace {
 
 constexpr std::string_view kestrune_short_usage =
-    "Usage: kestrune [--year YYYY] KEY\n"
+    "Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n"
     "       kestrune --help | --version\n";
 
 KestruneArguments refused(std::string problem) {
@@ -126,6 +136,22 @@ KestruneArguments read_kestrune_arguments(std::span<const std::string_view> argu
       a.year = four_digit_year(value);
       if (!a.year)
         return refused("--year needs a year of four digits, such as --year 2024, not '" + std::string(value) + "'");
+      continue;
+    }
+    if (argument == "--dry-run") {
+      a.dry_run = true;
+      continue;
+    }
+    if (argument == "--changes" || argument.starts_with("--changes=")) {
+      std::string_view value;
+      if (argument == "--changes") {
+        if (i + 1 == arguments.size()) return refused("--changes needs a file name, such as --changes changes.csv");
+        value = arguments[++i];
+      } else {
+        value = argument.substr(10);
+      }
+      if (value.empty()) return refused("--changes needs a file name, such as --changes changes.csv");
+      a.changes = std::string(value);
       continue;
     }
     if (argument.starts_with("-")) return refused("unknown option '" + std::string(argument) + "'");

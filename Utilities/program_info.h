@@ -19,16 +19,19 @@ std::string_view program_version() noexcept;
 // number.
 std::string_view kestrune_information(std::string_view argument) noexcept;
 
-// What the command line of kestrune asks for.  -h, --help, --version and
-// --year YYYY (or --year=YYYY) are taken anywhere on the line, in order;
+// What the command line of kestrune asks for.  -h, --help, --version,
+// --year YYYY (or --year=YYYY), --dry-run and --changes FILE (or
+// --changes=FILE) are taken anywhere on the line, in order;
 // the first other argument is the key and the rest are ignored.  A key
 // never begins with "-": any other such argument is refused.
 struct KestruneArguments {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;
-  std::optional<std::string> key;    // none: the run reads blank text as the key
-  std::optional<std::int32_t> year;  // the table's year, when not the local date's
-  std::string refusal;               // Refuse: the lines for the error stream
+  std::optional<std::string> key;      // none: the run reads blank text as the key
+  std::optional<std::int32_t> year;    // the table's year, when not the local date's
+  bool dry_run = false;                // read and check everything, write nothing
+  std::optional<std::string> changes;  // where the changed cells go ("-": standard output)
+  std::string refusal;                 // Refuse: the lines for the error stream
 };
 
 // The exit status of a command line that is refused.

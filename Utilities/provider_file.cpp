@@ -41,7 +41,7 @@ void open_provider_file(RunIo& io, const FixedText<128>& INPUTFILENAME, TextFile
   file.limit_record_length(longest_provider_line);
   say(io, {out("Opened :"), out(INPUTFILENAME.sub(1, 60))});
   const OutItem opened[] = {out("opened "), out(unset_number), out(INPUTFILENAME.sub(1, 60))};
-  require(io, list_write(missing_data, opened), missing_data);
+  if (!io.dry_run) require(io, list_write(missing_data, opened), missing_data);
 }
 
 void read_header(RunIo& io, TextFile& missing_data, ProviderData& p) {
@@ -56,7 +56,7 @@ void read_header(RunIo& io, TextFile& missing_data, ProviderData& p) {
     (void)list_read(header, entries);  // fewer than 99 names is normal
   }
   const OutItem echo[] = {out(std::span<const FixedText<12>>(p.ENTRY))};
-  require(io, formatted_write(missing_data, layouts::entries_echo(), echo), missing_data);
+  if (!io.dry_run) require(io, formatted_write(missing_data, layouts::entries_echo(), echo), missing_data);
   (void)formatted_write(io.console, layouts::entries_echo(), echo);
 
   say(io, {out("Count the # of columns")});

@@ -30,6 +30,9 @@ struct RunIo {
   std::filesystem::path directory;
   StreamSink console;
   std::ostream& errors;
+  // A dry run: the steps read, check and print as usual but write no file
+  // (no run report line, no missing-data file, no table).
+  bool dry_run = false;
 };
 
 // Ends the run with an exit status; the message, when there is one, goes

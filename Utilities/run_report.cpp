@@ -9,6 +9,7 @@
 namespace kestrune {
 
 void append_to_run_report(RunIo& io, std::string_view text) {
+  if (io.dry_run) return;
   const std::filesystem::path path = path_in_run(io, run_report_name);
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
@@ -22,10 +23,14 @@ void append_to_run_report(RunIo& io, std::string_view text) {
 }
 
 void open_missing_data_file(RunIo& io, TextFile& missing_data) {
+  if (io.dry_run) return;
   require(io, missing_data.open(path_in_run(io, missing_data_name), OpenMode::ReadWrite, missing_data_name),
           missing_data);
 }
 
-void close_missing_data_file(RunIo& io, TextFile& missing_data) { require(io, missing_data.close(), missing_data); }
+void close_missing_data_file(RunIo& io, TextFile& missing_data) {
+  if (io.dry_run) return;
+  require(io, missing_data.close(), missing_data);
+}
 
 }  // namespace kestrune

@@ -19,11 +19,12 @@ inline constexpr std::string_view garbage_hourlysrc_line = "Garbage in the hourl
 inline constexpr std::string_view garbage_hourlyc_line = "Garbage in the hourlyc.txt file";
 
 // Adds one line holding `text` after the last line of the run report,
-// creating the report when it is missing.
+// creating the report when it is missing.  A dry run adds nothing.
 void append_to_run_report(RunIo& io, std::string_view text);
 
 // Opens the missing-data file for the whole run.  It is not shortened here:
-// the first line written replaces whatever it held.
+// the first line written replaces whatever it held.  A dry run neither opens
+// nor closes it, and writes nothing to it.
 void open_missing_data_file(RunIo& io, TextFile& missing_data);
 void close_missing_data_file(RunIo& io, TextFile& missing_data);
 

@@ -1,20 +1,25 @@
 #include "Utilities/run_sequence.h"
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Utilities/configuration.h"
 #include "Utilities/hourly_table.h"
 #include "Utilities/hourly_table_file.h"
 #include "Utilities/location_matching.h"
+#include "Utilities/merge_changes.h"
 #include "Utilities/provider_file.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
 #include "Utilities/text_integer.h"
 #include "textrecords/list_output.h"
+#include "textrecords/replacement_file.h"
 
 namespace kestrune {
 namespace {
@@ -42,6 +47,65 @@ void closing_summary(RunIo& io, const Configuration& c) {
   say(io, {});
 }
 
+// The changes file may be no file the run reads or writes: written over the
+// table (or the configuration) it would take its place.
+void check_changes_file_name(RunIo& io, const std::optional<std::string>& changes, const Configuration& c) {
+  if (!changes || *changes == "-") return;
+  namespace fs = std::filesystem;
+  const fs::path path = (io.directory / fs::path(*changes)).lexically_normal();
+  for (const std::string_view name : {trim_blanks(c.OUTPUTFILENAME), trim_blanks(c.INPUTFILENAME), trim_blanks(c.FLN),
+                                      run_report_name, missing_data_name}) {
+    const fs::path other = path_in_run(io, name);
+    if (other.empty()) continue;
+    std::error_code ec;
+    if (path == other.lexically_normal() || fs::equivalent(path, other, ec)) {
+      stop_on_data_error("kestrune: --changes names " + std::string(name) +
+                         ", a file this run reads or writes; give the changes a file name of their own");
+    }
+  }
+}
+
+// The change summary of a dry run: one line per configured location.
+void say_changes(RunIo& io, const Configuration& c, const MergeChanges& changes, std::int32_t year) {
+  (void)io.console.write_record(" Dry run: nothing was written.  The merge into " +
+                                std::string(trim_blanks(c.OUTPUTFILENAME)) + " would change, per location:");
+  for (std::size_t i = 0; i < c.GNAME.size(); ++i) {
+    (void)io.console.write_record(change_summary_line(trim_trailing(c.GNAME[i].view()), changes.locations()[i], year));
+  }
+}
+
+// The changes file: on the console for "-", otherwise through a temporary
+// file renamed over FILE once complete.  A failure is the error report of
+// the file; after a real run's merge, a line saying the table was merged.
+void write_changes_file(RunIo& io, const std::string& name, const Configuration& c, const MergeChanges& changes,
+                        std::int32_t year) {
+  RecordSink* sink = &io.console;
+  ReplacementFile file;
+  IoStatus s = IoStatus::Ok;
+  if (name != "-") {
+    s = file.create(io.directory / std::filesystem::path(name), name);
+    sink = &file.records();
+  }
+  std::string record;
+  record.reserve(64);
+  if (ok(s)) s = sink->write_record(changes_heading);
+  for (const ChangedCell& cell : changes.cells()) {
+    if (!ok(s)) break;
+    changes_record(record, cell, trim_trailing(c.GNAME[static_cast<std::size_t>(cell.location)].view()), year);
+    s = sink->write_record(record);
+  }
+  if (ok(s) && name != "-") s = file.commit();
+  if (ok(s)) return;
+  std::string report = io_error_report(s, name, file.reason());
+  if (!io.dry_run) {
+    report += "\nkestrune: ";
+    report += trim_blanks(c.OUTPUTFILENAME);
+    report += " was merged; its changes were not written to ";
+    report += name;
+  }
+  throw RunStop{error_number(s), std::move(report)};
+}
+
 // Each step is handed the parts of the run it reads or writes; the order
 // here is the order of the run's files and console lines.
 void run_steps(RunState& run) {
@@ -55,6 +119,7 @@ void run_steps(RunState& run) {
   const std::int32_t table_year = run.env.year.value_or(run.date.YEAR);
   set_up_year(run.table, table_year);
   read_configuration(io, run.env.argument.value_or(std::string()), run.config);
+  check_changes_file_name(io, run.env.changes, run.config);
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
   set_up_table(io, run.table, table_year, run.config.NL);
   load_or_create_table_file(io, run.locks, run.config, run.table);
@@ -62,7 +127,20 @@ void run_steps(RunState& run) {
   read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc}, run.missing_data, run.table,
                      run.provider);
   match_locations(io, run.config.GNAME, run.provider, run.table.JENTRY);
-  rewrite_table_file(io, run.config, run.table, run.provider);
+  // What the merge changes is noted only when asked for: a plain run does no more.
+  std::optional<MergeChanges> changes;
+  if (run.env.dry_run || run.env.changes) {
+    changes.emplace(static_cast<std::size_t>(run.config.NL), run.env.changes.has_value());
+  }
+  rewrite_table_file(io, run.config, run.table, run.provider, changes ? &*changes : nullptr);
+  if (run.env.dry_run) {
+    say_changes(io, run.config, *changes, table_year);
+    if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year);
+    (void)run.provider.file.close();
+    return;
+  }
+  // The table is replaced: only now may a record of its changes exist.
+  if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year);
   close_missing_data_file(io, run.missing_data);
   closing_summary(io, run.config);
   (void)run.provider.file.close();

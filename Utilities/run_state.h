@@ -31,6 +31,12 @@ struct RunEnvironment {
   // The year the table is for, when it is not the year of `today`
   // (kestrune --year YYYY).
   std::optional<std::int32_t> year = std::nullopt;
+  // kestrune --dry-run: every step reads and checks as usual, no file is
+  // written, and the run ends with what the merge would change.
+  bool dry_run = false;
+  // kestrune --changes FILE: every cell the merge changes, as CSV ("-":
+  // the console), written once the table is replaced.
+  std::optional<std::string> changes = std::nullopt;
 };
 
 inline constexpr std::int32_t max_rows = 8784;   // rows of the table, whatever the year
@@ -111,7 +117,9 @@ struct ProviderData {
 
 struct RunState {
   explicit RunState(const RunEnvironment& environment)
-      : env(environment), io(environment.directory, environment.console, environment.errors) {}
+      : env(environment), io(environment.directory, environment.console, environment.errors) {
+    io.dry_run = environment.dry_run;
+  }
 
   RunEnvironment env;
   RunIo io;

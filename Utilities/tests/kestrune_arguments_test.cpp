@@ -33,7 +33,8 @@ TEST_P(KestruneCommandLine, AreReadAsTheSystemsToolsReadThem) {
   }
   if (c.action == Action::Refuse) {
     EXPECT_EQ(a.refusal.substr(0, a.refusal.find('\n')), c.refusal_first_line);
-    EXPECT_TRUE(a.refusal.ends_with("Usage: kestrune [--year YYYY] KEY\n       kestrune --help | --version\n"));
+    EXPECT_TRUE(a.refusal.ends_with(
+        "Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --help | --version\n"));
   }
 }
 
@@ -73,6 +74,47 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt,
                       std::nullopt,
                       "kestrune: --year needs a year of four digits, such as --year 2024, not '0000'"}));
+
+// --dry-run and --changes FILE: anywhere, with the others; --changes takes
+// the next argument whatever it is (a file may be named "-" or "2024").
+struct PreviewCase {
+  std::vector<std::string_view> arguments;
+  std::optional<std::string> key;
+  bool dry_run;
+  std::optional<std::string> changes;
+};
+
+class KestrunePreviewOptions : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(KestrunePreviewOptions, AreTakenAnywhere) {
+  const PreviewCase& c = GetParam();
+  const KestruneArguments a = read_kestrune_arguments(c.arguments);
+  ASSERT_EQ(a.action, Action::Run) << a.refusal;
+  EXPECT_EQ(a.key, c.key);
+  EXPECT_EQ(a.dry_run, c.dry_run);
+  EXPECT_EQ(a.changes, c.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KestrunePreviewOptions,
+    ::testing::Values(PreviewCase{{"2024"}, "2024", false, std::nullopt},
+                      PreviewCase{{"--dry-run", "2024"}, "2024", true, std::nullopt},
+                      PreviewCase{{"2024", "--dry-run"}, "2024", true, std::nullopt},
+                      PreviewCase{{"--changes", "c.csv", "2024"}, "2024", false, "c.csv"},
+                      PreviewCase{{"2024", "--changes=-"}, "2024", false, "-"},
+                      PreviewCase{{"--changes", "2023", "2024", "--dry-run"}, "2024", true, "2023"},
+                      PreviewCase{{"--year", "2023", "--dry-run", "--changes", "-", "2024"}, "2024", true, "-"}));
+
+TEST(KestruneChangesOption, WithoutAFileNameIsRefused) {
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"2024", "--changes"}, std::vector<std::string_view>{"--changes=", "2024"}}) {
+    const KestruneArguments a = read_kestrune_arguments(arguments);
+    EXPECT_EQ(a.action, Action::Refuse);
+    EXPECT_TRUE(a.refusal.starts_with("kestrune: --changes needs a file name, such as --changes changes.csv\n"))
+        << a.refusal;
+  }
+  EXPECT_EQ(read_kestrune_arguments(std::vector<std::string_view>{"--dry-run=yes", "2024"}).action, Action::Refuse);
+}
 
 }  // namespace
 }  // namespace kestrune::test

@@ -267,6 +267,17 @@ class RunFixture : public ::testing::Test {
     return {status, console.str(), errors.str()};
   }
 
+  // A run asked to preview (--dry-run) or to record its changes (--changes FILE).
+  RunOutcome run_with(bool dry_run, std::optional<std::string> changes,
+                      std::optional<std::string> argument = std::string("2024"), std::string today = "20240119") const {
+    std::ostringstream console;
+    std::ostringstream errors;
+    const RunEnvironment environment{dir_,   std::move(argument), std::move(today), console,
+                                     errors, std::nullopt,        dry_run,          std::move(changes)};
+    const std::int32_t status = run_kestrune(environment);
+    return {status, console.str(), errors.str()};
+  }
+
   // The lines of a file the run wrote, checking that each ends in CR LF.
   std::vector<std::string> file_lines(std::string_view name) const {
     const std::string text = read(name);

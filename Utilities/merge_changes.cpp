@@ -1,0 +1,85 @@
+#include "Utilities/merge_changes.h"
+
+#include <charconv>
+#include <cstddef>
+
+#include "Utilities/csv_field.h"
+#include "Utilities/run_state.h"
+#include "Utilities/table_hours.h"
+#include "textrecords/edit_output.h"
+
+namespace kestrune {
+
+MergeChanges::MergeChanges(std::size_t locations, bool keep_cells)
+    : before_(locations, missing_value), locations_(locations), keep_cells_(keep_cells) {
+  old_text_.reserve(32);
+  new_text_.reserve(32);
+}
+
+void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    LocationChanges& c = locations_[i];
+    const float was = before_[i];
+    const float is = after[i];
+    bool changed = false;
+    if (!(was == is)) {
+      // Different values may still be written alike (12.5 and 12.5001).
+      old_text_.clear();
+      new_text_.clear();
+      write_real_field(old_text_, was, 12, 3);
+      write_real_field(new_text_, is, 12, 3);
+      changed = old_text_ != new_text_;
+    }
+    if (!changed) {
+      ++c.kept;
+      continue;
+    }
+    if (was == missing_value) {
+      ++c.filled;
+    } else {
+      ++c.replaced;
+    }
+    if (c.first_row == 0) c.first_row = k;
+    c.last_row = k;
+    if (keep_cells_) cells_.push_back({k, static_cast<std::int32_t>(i), was, is});
+  }
+}
+
+void append_table_value(std::string& text, float value) {
+  std::string field;
+  write_real_field(field, value, 12, 3);
+  if (field.find('*') == std::string::npos) {
+    text.append(field, field.find_first_not_of(' '));
+    return;
+  }
+  char digits[64];
+  const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
+  text.append(digits, r.ptr);
+}
+
+std::string change_summary_line(std::string_view name, const LocationChanges& c, std::int32_t year) {
+  std::string line = " ";
+  line += name.empty() ? std::string_view("(blank)") : name;
+  line += ": " + std::to_string(c.filled) + " filled, " + std::to_string(c.replaced) + " replaced, " +
+          std::to_string(c.kept) + " left as they are";
+  if (c.first_row > 0) {
+    line += ", first change ";
+    append_iso_hour(line, hour_of_row(year, c.first_row));
+    line += ", last ";
+    append_iso_hour(line, hour_of_row(year, c.last_row));
+  }
+  return line;
+}
+
+void changes_record(std::string& record, const ChangedCell& cell, std::string_view name, std::int32_t year) {
+  record.clear();
+  append_iso_hour(record, hour_of_row(year, cell.row));
+  record += ',';
+  append_csv_field(record, name);
+  record += ',';
+  if (cell.old_value != missing_value) append_table_value(record, cell.old_value);
+  record += ',';
+  append_table_value(record, cell.new_value);
+}
+
+}  // namespace kestrune
