@@ -22,7 +22,14 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
     const float was = before_[i];
     const float is = after[i];
     bool changed = false;
-    if (!(was == is)) {
+    // Values written alike round to the same thousandth, so they lie within
+    // 0.001 of each other: values further apart change the text (the margin
+    // covers the rounding of the difference).  Closer ones, and values that
+    // cannot be subtracted (not a number), are compared as written.
+    const double apart = static_cast<double>(was) - static_cast<double>(is);
+    if (apart > 0.0011 || apart < -0.0011) {
+      changed = true;
+    } else if (!(was == is)) {
       // Different values may still be written alike (12.5 and 12.5001).
       old_text_.clear();
       new_text_.clear();
@@ -46,10 +53,17 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
 }
 
 void append_table_value(std::string& text, float value) {
-  std::string field;
-  write_real_field(field, value, 12, 3);
-  if (field.find('*') == std::string::npos) {
-    text.append(field, field.find_first_not_of(' '));
+  char field[12];
+  if (write_real_field_quick(field, value, sizeof field, 3)) {
+    std::size_t from = 0;
+    while (from < sizeof field && field[from] == ' ') ++from;
+    text.append(field + from, sizeof field - from);
+    return;
+  }
+  std::string general;
+  write_real_field(general, value, 12, 3);
+  if (general.find('*') == std::string::npos) {
+    text.append(general, general.find_first_not_of(' '));
     return;
   }
   char digits[64];
@@ -71,9 +85,15 @@ std::string change_summary_line(std::string_view name, const LocationChanges& c,
   return line;
 }
 
-void changes_record(std::string& record, const ChangedCell& cell, std::string_view name, std::int32_t year) {
+void ChangesRecords::record(std::string& record, const ChangedCell& cell, std::string_view name) {
+  // The cells of a row come together: its hour is worked out once.
+  if (cell.row != row_) {
+    row_ = cell.row;
+    time_.clear();
+    append_iso_hour(time_, hour_of_row(year_, row_));
+  }
   record.clear();
-  append_iso_hour(record, hour_of_row(year, cell.row));
+  record += time_;
   record += ',';
   append_csv_field(record, name);
   record += ',';

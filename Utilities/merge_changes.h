@@ -14,9 +14,9 @@
 namespace kestrune {
 
 struct LocationChanges {
-  std::int32_t filled = 0;    // missing (-999.000) before, a value after
-  std::int32_t replaced = 0;  // one value before, another after
-  std::int32_t kept = 0;      // the same text before and after
+  std::int32_t filled = 0;     // missing (-999.000) before, a value after
+  std::int32_t replaced = 0;   // one value before, another after
+  std::int32_t kept = 0;       // the same text before and after
   std::int32_t first_row = 0;  // the first and last row that changed; 0 when none did
   std::int32_t last_row = 0;
 };
@@ -61,9 +61,21 @@ void append_table_value(std::string& text, float value);
 // (without the part from "first change" when nothing changes).
 std::string change_summary_line(std::string_view name, const LocationChanges& c, std::int32_t year);
 
-// The first record of the changes file, and the record of one cell:
+// The first record of the changes file, and the records of the cells of a
+// table for `year`, one at a time in the order of the rows:
 //   2024-03-03T05:00,RIV1,,12.500   (the old value empty where it was missing)
 inline constexpr std::string_view changes_heading = "time,location,old,new";
-void changes_record(std::string& record, const ChangedCell& cell, std::string_view name, std::int32_t year);
+
+class ChangesRecords {
+ public:
+  explicit ChangesRecords(std::int32_t year) : year_(year) { time_.reserve(32); }
+  // The record of `cell`, whose location is named `name`, into `record`.
+  void record(std::string& record, const ChangedCell& cell, std::string_view name);
+
+ private:
+  std::int32_t year_;
+  std::int32_t row_ = 0;
+  std::string time_;  // the hour of row_ in ISO 8601
+};
 
 }  // namespace kestrune

@@ -88,10 +88,11 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
   }
   std::string record;
   record.reserve(64);
+  ChangesRecords records(year);
   if (ok(s)) s = sink->write_record(changes_heading);
   for (const ChangedCell& cell : changes.cells()) {
     if (!ok(s)) break;
-    changes_record(record, cell, trim_trailing(c.GNAME[static_cast<std::size_t>(cell.location)].view()), year);
+    records.record(record, cell, trim_trailing(c.GNAME[static_cast<std::size_t>(cell.location)].view()));
     s = sink->write_record(record);
   }
   if (ok(s) && name != "-") s = file.commit();

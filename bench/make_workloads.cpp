@@ -120,7 +120,7 @@ void write_configuration(const fs::path& dir, int year, int locations) {
 // A table as a previous run left it: every row labelled, values with three
 // decimals, a few still missing.
 void write_table(const fs::path& dir, int year, int locations, Random& r) {
-  std::string text = " date & time    ";
+  std::string text = "     date & time";  // as the run writes it: the heading right-aligned in 16
   for (int i = 1; i <= locations; ++i) text += "        " + name(i);
   text += "\r\n";
   for (int k = 1; k <= year_hours(year); ++k) {

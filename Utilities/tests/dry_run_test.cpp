@@ -83,14 +83,10 @@ TEST_F(DryRun, ShowsWhatTheMergeWouldChangeAndLeavesEveryFileAsItWas) {
        " LAK2: 1 filled, 1 replaced, 8782 left as they are, first change 2024-01-01T02:00, last 2024-03-03T05:00",
        " CRK3: 2 filled, 0 replaced, 8782 left as they are, first change 2024-01-01T02:00, last 2024-03-03T05:00",
        " NEW4: 1 filled, 0 replaced, 8783 left as they are, first change 2024-01-01T01:00, last 2024-01-01T01:00"});
-  const std::vector<std::string> changes = {"time,location,old,new",
-                                            "2024-01-01T01:00,RIV1,,12.500",
-                                            "2024-01-01T01:00,NEW4,,4.500",
-                                            "2024-01-01T02:00,LAK2,5.000,7.250",
-                                            "2024-01-01T02:00,CRK3,,2.000",
-                                            "2024-03-03T05:00,RIV1,,1.000",
-                                            "2024-03-03T05:00,LAK2,,1.000",
-                                            "2024-03-03T05:00,CRK3,,1.000"};
+  const std::vector<std::string> changes = {"time,location,old,new",        "2024-01-01T01:00,RIV1,,12.500",
+                                            "2024-01-01T01:00,NEW4,,4.500", "2024-01-01T02:00,LAK2,5.000,7.250",
+                                            "2024-01-01T02:00,CRK3,,2.000", "2024-03-03T05:00,RIV1,,1.000",
+                                            "2024-03-03T05:00,LAK2,,1.000", "2024-03-03T05:00,CRK3,,1.000"};
   EXPECT_TRUE(same_text(dry.console, before_closing_lines(real.console) + summary + console_text(changes)));
   EXPECT_TRUE(same_text(read("changes.csv"), file_text(changes)));
   // The real run did what the dry run said.
@@ -158,15 +154,15 @@ TEST_P(DryRunStops, AsTheRunWouldAndLeaveEveryFile) {
   EXPECT_EQ(dry.errors, real.errors) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DryRunStops,
-    ::testing::Values(StopCase{"missing provider", nullptr, nullptr, 99999},
-                      StopCase{"a table of other locations", "     date & time        RIV1        XXXX\r\n",
-                               "RIV1\n2024-01-01 01:00 1\n", 65},
-                      StopCase{"a row label of another year",
-                               "     date & time        RIV1        LAK2        CRK3\r\n"
-                               "2023-01-01 01:00       1.000       2.000       3.000\r\n",
-                               "RIV1\n2024-01-01 01:00 1\n", 65}));
+INSTANTIATE_TEST_SUITE_P(Cases, DryRunStops,
+                         ::testing::Values(StopCase{"missing provider", nullptr, nullptr, 99999},
+                                           StopCase{"a table of other locations",
+                                                    "     date & time        RIV1        XXXX\r\n",
+                                                    "RIV1\n2024-01-01 01:00 1\n", 65},
+                                           StopCase{"a row label of another year",
+                                                    "     date & time        RIV1        LAK2        CRK3\r\n"
+                                                    "2023-01-01 01:00       1.000       2.000       3.000\r\n",
+                                                    "RIV1\n2024-01-01 01:00 1\n", 65}));
 
 TEST_F(DryRun, ChangesFileNamingAFileOfTheRunIsRefusedBeforeTheTableIsTouched) {
   write_configuration();
@@ -229,7 +225,7 @@ TEST_F(DryRun, NoChangesFileWhenTheTableIsNotReplaced) {
     EXPECT_FALSE(fs::exists(at("changes.csv")));
     EXPECT_EQ(outcome.console.find("time,location,old,new"), std::string::npos);
     EXPECT_EQ(directory_names(), (std::set<std::string>{"2024_Kestrune.cfg", "debug", "provider_hourly.txt",
-                                                         "runReport.txt", "table_2024.txt"}));
+                                                        "runReport.txt", "table_2024.txt"}));
   }
 }
 #endif

@@ -20,10 +20,10 @@ const float nan = std::numeric_limits<float>::quiet_NaN();
 
 struct CellCase {
   const char* what;
-  float table;     // the cell before the merge
-  float provider;  // the provider's value for it
-  const char* kind;         // "filled", "replaced" or "kept"
-  const char* record;       // the changes file record of row 62, location RIV1; "" when unchanged
+  float table;         // the cell before the merge
+  float provider;      // the provider's value for it
+  const char* kind;    // "filled", "replaced" or "kept"
+  const char* record;  // the changes file record of row 62, location RIV1; "" when unchanged
 };
 
 class ChangedCells : public ::testing::TestWithParam<CellCase> {};
@@ -48,7 +48,7 @@ TEST_P(ChangedCells, AreCountedAndRecordedAsTheTableWouldChange) {
   EXPECT_EQ(counts.first_row, kind == "kept" ? 0 : 62) << c.what;
   EXPECT_EQ(counts.last_row, counts.first_row) << c.what;
   std::string record;
-  if (!changes.cells().empty()) changes_record(record, changes.cells()[0], "RIV1", 2024);
+  if (!changes.cells().empty()) ChangesRecords(2024).record(record, changes.cells()[0], "RIV1");
   EXPECT_EQ(record, c.record) << c.what;
   EXPECT_EQ(changes.cells().size(), kind == "kept" ? 0U : 1U) << c.what;
 }
@@ -61,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"equal value", 3.0F, 3.0F, "kept", ""},
         CellCase{"another float written alike", 12.5F, 12.5001F, "kept", ""},
         CellCase{"the third decimal differs", 12.5F, 12.501F, "replaced", "2024-01-03T14:00,RIV1,12.500,12.501"},
-        CellCase{"negative provider value", 3.0F, -5.0F, "kept", ""},
-        CellCase{"zero", missing, 0.0F, "kept", ""},
+        CellCase{"half a thousandth apart, written alike", 1.0F, 1.0005F, "kept", ""},
+        CellCase{"just over a thousandth apart", 1.0F, 1.0011F, "replaced", "2024-01-03T14:00,RIV1,1.000,1.001"},
+        CellCase{"negative provider value", 3.0F, -5.0F, "kept", ""}, CellCase{"zero", missing, 0.0F, "kept", ""},
         CellCase{"missing provider value", 3.0F, missing, "kept", ""},
         CellCase{"missing over missing", missing, missing, "kept", ""},
         CellCase{"not a number", missing, nan, "kept", ""},
@@ -82,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MergeChangesTable, CountsEachLocationOverTheRows) {
   const std::vector<std::int32_t> jentry{2, 0, 1};
   // Rows of three flows and provider rows of two columns.
-  const std::vector<std::vector<float>> table{{1.0F, 5.0F, missing}, {missing, 5.0F, missing},
-                                              {2.0F, missing, missing}, {missing, 5.0F, 7.0F}};
+  const std::vector<std::vector<float>> table{
+      {1.0F, 5.0F, missing}, {missing, 5.0F, missing}, {2.0F, missing, missing}, {missing, 5.0F, 7.0F}};
   const std::vector<std::vector<float>> provider{{-1.0F, 1.0F}, {8.0F, 3.0F}, {missing, missing}, {7.0F, 9.5F}};
   MergeChanges changes(3, true);
   for (std::size_t r = 0; r < table.size(); ++r) {
@@ -110,9 +111,10 @@ TEST(MergeChangesTable, CountsEachLocationOverTheRows) {
 
   std::vector<std::string> records;
   const std::vector<std::string> names{"RIV1", "LAK2", "NEW"};
+  ChangesRecords writer(2024);
   for (const ChangedCell& cell : changes.cells()) {
     std::string record;
-    changes_record(record, cell, names[static_cast<std::size_t>(cell.location)], 2024);
+    writer.record(record, cell, names[static_cast<std::size_t>(cell.location)]);
     records.push_back(record);
   }
   EXPECT_EQ(records, (std::vector<std::string>{"2024-01-01T02:00,RIV1,,3.000", "2024-01-01T02:00,NEW,,8.000",
@@ -161,7 +163,7 @@ TEST(ChangeSummaryLine, ShowsABlankNameAsBlank) {
 
 TEST(ChangesRecord, QuotesANameThatHoldsAComma) {
   std::string record;
-  changes_record(record, {1, 0, 1.0F, 2.0F}, "A,B", 2024);
+  ChangesRecords(2024).record(record, {1, 0, 1.0F, 2.0F}, "A,B");
   EXPECT_EQ(record, "2024-01-01T01:00,\"A,B\",1.000,2.000");
 }
 
