@@ -151,6 +151,12 @@ KestruneArguments read_kestrune_arguments(std::span<const std::string_view> argu
         value = argument.substr(10);
       }
       if (value.empty()) return refused("--changes needs a file name, such as --changes changes.csv");
+      // An option taken for the file name would be lost (--changes --dry-run
+      // would run for real); a file whose name begins with - is ./-name.
+      if (value.size() > 1 && value.front() == '-') {
+        return refused("--changes needs a file name, such as --changes changes.csv, not the option '" +
+                       std::string(value) + "'");
+      }
       a.changes = std::string(value);
       continue;
     }

@@ -114,6 +114,13 @@ TEST(KestruneChangesOption, WithoutAFileNameIsRefused) {
         << a.refusal;
   }
   EXPECT_EQ(read_kestrune_arguments(std::vector<std::string_view>{"--dry-run=yes", "2024"}).action, Action::Refuse);
+  // An option after --changes is no file name: the dry run it asks for is not lost.
+  const KestruneArguments option =
+      read_kestrune_arguments(std::vector<std::string_view>{"--changes", "--dry-run", "2024"});
+  EXPECT_EQ(option.action, Action::Refuse);
+  EXPECT_TRUE(option.refusal.starts_with(
+      "kestrune: --changes needs a file name, such as --changes changes.csv, not the option '--dry-run'\n"))
+      << option.refusal;
 }
 
 }  // namespace
