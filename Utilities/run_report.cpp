@@ -23,7 +23,23 @@ void append_to_run_report(RunIo& io, std::string_view text) {
 }
 
 void open_missing_data_file(RunIo& io, TextFile& missing_data) {
-  if (io.dry_run) return;
+  if (io.dry_run) {
+    // The open a run would make, short of creating the file: an existing
+    // one is opened (an open never shortens a file) and closed again; a
+    // missing one whose directory is missing stops the run as its creation
+    // would.
+    const std::filesystem::path path = path_in_run(io, missing_data_name);
+    std::error_code ec;
+    TextFile probe;
+    if (std::filesystem::exists(path, ec)) {
+      require(io, probe.open(path, OpenMode::ReadWrite, missing_data_name), probe);
+      (void)probe.close();
+    } else if (!std::filesystem::is_directory(path.parent_path(), ec)) {
+      (void)probe.open(path, OpenMode::ReadExisting, missing_data_name);
+      require(io, IoStatus::OpenFailure, missing_data_name, probe.reason());
+    }
+    return;
+  }
   require(io, missing_data.open(path_in_run(io, missing_data_name), OpenMode::ReadWrite, missing_data_name),
           missing_data);
 }

@@ -23,8 +23,10 @@ inline constexpr std::string_view garbage_hourlyc_line = "Garbage in the hourlyc
 void append_to_run_report(RunIo& io, std::string_view text);
 
 // Opens the missing-data file for the whole run.  It is not shortened here:
-// the first line written replaces whatever it held.  A dry run neither opens
-// nor closes it, and writes nothing to it.
+// the first line written replaces whatever it held.  A dry run writes
+// nothing to it and does not create it: it only opens an existing one and
+// closes it again, or stops as the creation would when its directory is
+// missing.
 void open_missing_data_file(RunIo& io, TextFile& missing_data);
 void close_missing_data_file(RunIo& io, TextFile& missing_data);
 

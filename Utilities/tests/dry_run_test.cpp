@@ -164,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, DryRunStops,
                                                     "2023-01-01 01:00       1.000       2.000       3.000\r\n",
                                                     "RIV1\n2024-01-01 01:00 1\n", 65}));
 
+// The missing-data file's directory is missing: the run cannot create the
+// file, and the dry run stops the same way without trying.
+TEST_F(DryRun, StopsAsTheRunWhenTheMissingDataFileCannotBeCreated) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 01:00 1\n");
+  fs::remove(at("debug"));
+  const auto before = snapshot();
+
+  const RunOutcome dry = run_with(true, std::nullopt);
+
+  EXPECT_EQ(snapshot(), before);
+  const RunOutcome real = run();
+  EXPECT_EQ(dry.status, 30);
+  EXPECT_EQ(real.status, 30);
+  EXPECT_EQ(dry.errors, real.errors);
+  EXPECT_EQ(dry.errors, "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data\n");
+  EXPECT_TRUE(same_text(dry.console, real.console));
+}
+
 TEST_F(DryRun, ChangesFileNamingAFileOfTheRunIsRefusedBeforeTheTableIsTouched) {
   write_configuration();
   const std::string table = three_location_table();
