@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "textrecords/characters.h"
+#include "textrecords/digit_blocks.h"
 
 namespace kestrune {
 
@@ -71,55 +72,34 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
   return static_cast<std::size_t>(p - begin);
 }
 
-// Eight characters as they lie in memory, the first in the lowest byte.
-inline std::uint64_t load8(const char* p) noexcept {
-  std::uint64_t x;
-  std::memcpy(&x, p, 8);
-  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-  return x;
-}
-
-// The high bit of every byte of x (ASCII only) that is not a digit.
-inline std::uint64_t non_digit_bytes(std::uint64_t x) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  const std::uint64_t at_least_colon = x + 0x46 * ones;                 // high bit: byte >= '9' + 1
-  const std::uint64_t below_zero = ~((x | 0x80 * ones) - 0x30 * ones);  // high bit: byte < '0'
-  return (at_least_colon | below_zero) & 0x80 * ones;
-}
-
-// The value of eight digit characters (the first the most significant).
-inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  x -= 0x30 * ones;
-  x = x * 10 + (x >> 8);
-  x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-       (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-      32;
-  return static_cast<std::uint32_t>(x);
-}
-
-// The whole part of a plain F field eight characters wide: blanks, an
-// optional minus sign, then at least one digit up to the eighth character,
-// read eight characters at once.  False when the characters have another
-// shape (the caller then reads them one by one).
-inline bool whole_part_of_eight(const char* p, std::uint64_t& whole, bool& negative) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+// One F12.3 field as tables hold it, read twelve characters at once: blanks,
+// an optional minus sign, at least one digit up to the eighth character, the
+// period, three digits.  Converts it to the nearest float as short_decimal
+// would; false, with `value` untouched, for any other shape or when the
+// quick conversion cannot decide (the caller then reads the field character
+// by character).
+[[gnu::always_inline]] inline bool f12_3_field(const char* p, float& value) noexcept {
   const std::uint64_t x = load8(p);
-  if ((x & 0x80 * ones) != 0) return false;
+  const std::uint32_t t = load4(p + 8);
+  if (((x | t) & 0x80 * kEveryByte) != 0) return false;  // ASCII only, for the byte arithmetic
+  // The period, then three digits: bytes 0, d, d, d after the subtraction.  A
+  // byte below its subtrahend wraps to a high bit (the borrow it passes on
+  // only matters once the field has failed).
+  const std::uint32_t f = t - 0x3030302Eu;
+  if (((((f + 0x76767676u) | f) & 0x80808080u) | (f & 0xFFu)) != 0) return false;
+  const std::uint32_t fraction = ((f >> 8) & 0xFFu) * 100 + ((f >> 16) & 0xFFu) * 10 + (f >> 24);
+  // The whole part: the digits are the bytes above the last non-digit, which
+  // must not be the eighth; below them, blanks and perhaps a minus sign right
+  // before the digits.
   const std::uint64_t non_digits = non_digit_bytes(x);
-  if ((non_digits >> 56) != 0) return false;  // the last character is no digit
-  // The digits are the bytes above the highest non-digit; below them, blanks
-  // and perhaps a minus sign right before the digits.
-  const unsigned digits = non_digits == 0 ? 8 : static_cast<unsigned>(std::countl_zero(non_digits)) / 8;
-  const std::uint64_t prefix = digits == 8 ? 0 : ~std::uint64_t{0} >> (8 * digits);
-  const std::uint64_t odd = (x ^ 0x20 * ones) & prefix;  // zero for blanks
-  negative = false;
-  if (odd != 0) {
-    if (odd != std::uint64_t{'-' ^ ' '} << (8 * (7 - digits))) return false;
-    negative = true;
-  }
-  whole = eight_digits((x & ~prefix) | (0x30 * ones & prefix));
-  return true;
+  if ((non_digits >> 56) != 0) return false;
+  const std::uint64_t last = std::bit_floor(non_digits);  // its high bit; 0 when all are digits
+  const std::uint64_t prefix = last == 0 ? 0 : last | (last - 1);
+  const std::uint64_t odd = (x ^ 0x20 * kEveryByte) & prefix;  // zero for blanks
+  const bool negative = odd != 0;
+  if (negative && odd != (last >> 7) * std::uint64_t{'-' ^ ' '}) return false;
+  const std::uint64_t whole = eight_digits((x & ~prefix) | (0x30 * kEveryByte & prefix));
+  return exact_quotient(whole * 1000 + fraction, 3, negative, value);
 }
 
 // The length of a plain number at `begin`: [sign] digits [. digits] or
