@@ -180,7 +180,7 @@ constexpr auto kThreeDecimals = [] {
 // of the whole part (blanks, sign, digits) from the digits of the whole
 // number at once, then the period and the decimals from a table.  The
 // scaled value and its rounding are the ones of quick_field.
-bool quick_f12_3(char* field, float value) noexcept {
+[[gnu::always_inline]] inline bool quick_f12_3(char* field, float value) noexcept {
   const double scaled = std::fabs(static_cast<double>(value)) * 1e3;
   if (!(scaled < 1e11)) return false;  // more than twelve characters; also infinity and not-a-number
 #if FLT_EVAL_METHOD == 0

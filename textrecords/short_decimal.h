@@ -93,11 +93,12 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
   // before the digits.
   const std::uint64_t non_digits = non_digit_bytes(x);
   if ((non_digits >> 56) != 0) return false;
-  const std::uint64_t last = std::bit_floor(non_digits);  // its high bit; 0 when all are digits
-  const std::uint64_t prefix = last == 0 ? 0 : last | (last - 1);
-  const std::uint64_t odd = (x ^ 0x20 * kEveryByte) & prefix;  // zero for blanks
-  const bool negative = odd != 0;
-  if (negative && odd != (last >> 7) * std::uint64_t{'-' ^ ' '}) return false;
+  // 8 x the number of digits: 8 to 64, the eighth byte being a digit.
+  const auto digit_bits = static_cast<unsigned>(std::countl_zero(non_digits));
+  const std::uint64_t prefix = (~std::uint64_t{0} >> 8) >> (digit_bits - 8);  // the bytes before the digits
+  const std::uint64_t odd = (x ^ 0x20 * kEveryByte) & prefix;                 // zero for blanks
+  const bool negative = odd != 0;                                             // then there are at most seven digits
+  if (negative && odd != std::uint64_t{'-' ^ ' '} << (56 - digit_bits)) return false;
   const std::uint64_t whole = eight_digits((x & ~prefix) | (0x30 * kEveryByte & prefix));
   return exact_quotient(whole * 1000 + fraction, 3, negative, value);
 }
