@@ -61,6 +61,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     }
     ++k;
   }
+  leave_rows_missing(t, k);
   say(io, {out("Found end of existing "), out(c.OUTPUTFILENAME.sub(1, 40))});
   say(io, {out("Got to line "), out(k - 1), out(t.label(k))});
   say(io, {out("Set file length to "), out(k - 1), out(" hours")});
@@ -72,6 +73,7 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
   TextFile file;
   if (!ok(file.open(path, OpenMode::ReadWrite, table_name(c)))) cannot_open(io, c, "Problems opening :", 50);
   write_header(io, c, file);
+  leave_rows_missing(t, 1);
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
     t.label(k).assign(placeholder_label);
     require(io, write_row(t, file, k), file);
@@ -106,7 +108,7 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
   }
   write_header(io, c, file.records());
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
-    merge_row(t.row(k), p.row(k), t.JENTRY);
+    if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
     require(io, write_row(t, file.records(), k), file.records());
   }
   const IoStatus committed = file.commit();

@@ -67,7 +67,8 @@ void read_header(RunIo& io, TextFile& missing_data, ProviderData& p) {
 void create_provider_storage(ProviderData& p) {
   create_or_stop("**Allocation failed for flow**", [&p] {
     p.VALUE.assign(static_cast<std::size_t>(p.NCOL), missing_value);
-    p.QVFLOW.assign(static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL), missing_value);
+    p.QVFLOW.allocate(static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL));
+    p.stored.assign(static_cast<std::size_t>(max_rows) + 1, 0);
   });
 }
 
@@ -79,7 +80,7 @@ void report_garbage(RunIo& io, bool hourlysrc, IoStatus status) {
 // Row k takes the record's date and hour as its label and its values.
 void store_record(HourlyTable& t, ProviderData& p, std::int32_t k) {
   t.label(k) = timestamp_label(p.YYYY, p.MM, p.DD, p.HH);
-  std::copy(p.VALUE.begin(), p.VALUE.end(), p.row(k).begin());
+  std::copy(p.VALUE.begin(), p.VALUE.end(), p.take_row(k).begin());
 }
 
 // The record just taken from the file, handed out again to a read that goes
