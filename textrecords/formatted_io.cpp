@@ -94,8 +94,16 @@ bool read_plain_row(std::string_view record, std::size_t label_width, char* labe
   const auto whole_width = field_width - 1 - static_cast<std::size_t>(decimals);
   const char* field = record.data() + label_width;
   const bool f12_3 = whole_width == 8 && decimals == 3;
-  for (float& value : values) {
+  const std::size_t last = values.size() - 1;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    float& value = values[i];
+#if defined(__SSE2__)
+    // Sixteen characters at once for every field but the last, which has
+    // none after it in the record.
+    if (f12_3 && (i < last ? f12_3_field_sse2(field, value) : f12_3_field(field, value))) {
+#else
     if (f12_3 && f12_3_field(field, value)) {  // the field at once
+#endif
       field += 12;
       continue;
     }

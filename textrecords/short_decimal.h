@@ -2,6 +2,10 @@
 // decimal such as 1234.567 or -0.5, straight to the nearest float.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +106,45 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
   const std::uint64_t whole = eight_digits((x & ~prefix) | (0x30 * kEveryByte & prefix));
   return exact_quotient(whole * 1000 + fraction, 3, negative, value);
 }
+
+#if defined(__SSE2__)
+// f12_3_field with SSE2, for a field followed by at least four readable
+// characters (sixteen are loaded): one comparison per character class gives
+// a bit per character, the shape is checked on those bits, and the digits
+// become pairs, then groups of four, by two multiply-adds.  Takes the same
+// fields as f12_3_field and gives the same values.
+inline bool f12_3_field_sse2(const char* p, float& value) noexcept {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed comparisons: a byte with its high bit set is below '0'.
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+  const auto point = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+  // Three decimals after the period in the ninth character, a digit before it.
+  if ((digits & 0xF80u) != 0xE80u || (point & 0x100u) == 0) return false;
+  // The whole part's digits: one run from the first digit to the eighth.
+  const unsigned run = digits & 0xFFu;
+  const unsigned first = run & (0u - run);
+  if (run + first != 0x100u) return false;
+  const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  const auto minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+  const unsigned before = first - 1;         // the characters before the digits
+  const unsigned sign = first >> 1 & minus;  // a minus sign right before them
+  if (((blanks | sign) & before) != before) return false;
+  // Digit values, 0 for every other character; then pairs of digits in
+  // 16-bit lanes (the period's lane holds the first decimal alone) and
+  // groups of four in 32-bit lanes: 0-3, 4-7 and the three decimals.
+  const __m128i v = _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('0')), digit);
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)),
+                                      _mm_srli_epi16(v, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(fours));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
+  const auto fraction = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 8)));
+  const std::uint64_t whole = std::uint64_t{high} * 10000 + low;
+  return exact_quotient(whole * 1000 + fraction, 3, sign != 0, value);
+}
+#endif
 
 // The length of a plain number at `begin`: [sign] digits [. digits] or
 // [sign] . digits, at most 15 digits in all; 0 when none stands there.  Such

@@ -184,6 +184,17 @@ TEST(RealFieldInput, PlainFieldsAgreeWithTheGeneralRule) {
   if (taken && std::bit_cast<std::uint32_t>(quick) != std::bit_cast<std::uint32_t>(reference)) {
     return ::testing::AssertionFailure() << '"' << field << "\": " << quick << " vs " << reference;
   }
+#if defined(__SSE2__)
+  // The SSE2 road reads four characters more, which must change nothing.
+  for (const char* after : {"    ", "9999", "-.5\xff"}) {
+    const std::string sixteen = field + after;
+    float wide = 47.11F;
+    const bool wide_taken = f12_3_field_sse2(sixteen.data(), wide);
+    if (wide_taken != taken || std::bit_cast<std::uint32_t>(wide) != std::bit_cast<std::uint32_t>(quick)) {
+      return ::testing::AssertionFailure() << '"' << sixteen << "\": SSE2 " << wide_taken << ' ' << wide;
+    }
+  }
+#endif
   return ::testing::AssertionSuccess();
 }
 
