@@ -91,6 +91,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     }
     ++k;
   }
+  leave_rows_missing(t, k);
   say(io, {out("Found end of existing "), out(c.OUTPUTFILENAME.sub(1, 40))});
   say(io, {out("Got to line "), out(k - 1), out(shown_label(t.label(k)))});
   say(io, {out("Set file length to "), out(k - 1), out(" hours")});
@@ -110,6 +111,7 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
   ReplacementFile file;
   if (!ok(file.create(path, table_name(c)))) cannot_open(io, c, "Problems opening :", 50, file.reason());
   write_header(io, c, file.records());
+  leave_rows_missing(t, 1);
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
     t.label(k).assign(placeholder_label);
     require(io, write_row(t, file.records(), k), file.records());
@@ -161,7 +163,7 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
   }
   write_header(io, c, file.records());
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
-    merge_row(t.row(k), p.row(k), t.JENTRY);
+    if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
     require(io, write_row(t, file.records(), k), file.records());
   }
   const IoStatus committed = file.commit();
