@@ -32,9 +32,16 @@ void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl)
   t.NL = nl;
   const auto locations = static_cast<std::size_t>(nl);
   create_or_stop("**Allocation failed for flow**", [&t, locations] {
-    t.FLOW.assign(static_cast<std::size_t>(max_rows) * locations, missing_value);
+    t.FLOW.allocate(static_cast<std::size_t>(max_rows) * locations);
     t.JENTRY.assign(locations, 0);
   });
+}
+
+void leave_rows_missing(HourlyTable& t, std::int32_t k) noexcept {
+  if (k > max_rows) return;
+  const auto nl = static_cast<std::size_t>(t.NL);
+  std::fill(t.FLOW.data() + static_cast<std::size_t>(k - 1) * nl,
+            t.FLOW.data() + static_cast<std::size_t>(max_rows) * nl, missing_value);
 }
 
 std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t month, std::int32_t day,

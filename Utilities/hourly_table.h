@@ -20,9 +20,13 @@ std::int32_t hours_in_year(std::int32_t year) noexcept;
 // YEAR_HOURS and NHOURS for the run year.
 void set_up_year(HourlyTable& t, std::int32_t year) noexcept;
 
-// JDAY1 of the run year and its console line; NL, FLOW (all missing) and
-// JENTRY (no columns) for NL locations.
+// JDAY1 of the run year and its console line; NL, FLOW (unset until the
+// table is loaded or created) and JENTRY (no columns) for NL locations.
 void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl);
+
+// The missing marker in every flow of rows k to max_rows: the rows a load
+// did not read, or all of them for a new table.
+void leave_rows_missing(HourlyTable& t, std::int32_t k) noexcept;
 
 // The row of a date and hour: row 1 is 01:00 on 1 January of the run year.
 std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t month, std::int32_t day,

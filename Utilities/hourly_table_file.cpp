@@ -91,6 +91,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     }
     ++k;
   }
+  leave_rows_missing(t, k);
   say(io, {out("Found end of existing "), out(c.OUTPUTFILENAME.sub(1, 40))});
   say(io, {out("Got to line "), out(k - 1), out(shown_label(t.label(k)))});
   say(io, {out("Set file length to "), out(k - 1), out(" hours")});
@@ -109,6 +110,7 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
   }
   if (io.dry_run) {
     // The rows a creation would write, in memory only.
+    leave_rows_missing(t, 1);
     for (std::int32_t k = 1; k <= t.NHOURS; ++k) t.label(k).assign(placeholder_label);
     t.NHOURS = t.YEAR_HOURS;
     return;
@@ -116,6 +118,7 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
   ReplacementFile file;
   if (!ok(file.create(path, table_name(c)))) cannot_open(io, c, "Problems opening :", 50, file.reason());
   write_header(io, c, file.records());
+  leave_rows_missing(t, 1);
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
     t.label(k).assign(placeholder_label);
     require(io, write_row(t, file.records(), k), file.records());
@@ -162,13 +165,13 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
   const auto merge_and_note = [&t, &p, changes](std::int32_t k) {
     const std::span<float> flows = t.row(k);
     std::copy(flows.begin(), flows.end(), changes->before().begin());
-    merge_row(flows, p.row(k), t.JENTRY);
+    if (p.has_row(k)) merge_row(flows, p.row(k), t.JENTRY);
     changes->note_row(k, flows);
   };
   if (io.dry_run) {
     for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
       if (changes == nullptr) {
-        merge_row(t.row(k), p.row(k), t.JENTRY);
+        if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);
       } else {
         merge_and_note(k);
       }
@@ -185,7 +188,7 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
   write_header(io, c, file.records());
   if (changes == nullptr) {
     for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
-      merge_row(t.row(k), p.row(k), t.JENTRY);
+      if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
       require(io, write_row(t, file.records(), k), file.records());
     }
   } else {

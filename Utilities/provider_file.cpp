@@ -76,7 +76,8 @@ void read_header(RunIo& io, TextFile& missing_data, ProviderData& p) {
 void create_provider_storage(ProviderData& p) {
   create_or_stop("**Allocation failed for flow**", [&p] {
     p.VALUE.assign(static_cast<std::size_t>(p.NCOL), missing_value);
-    p.QVFLOW.assign(static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL), missing_value);
+    p.QVFLOW.allocate(static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL));
+    p.stored.assign(static_cast<std::size_t>(max_rows) + 1, 0);
   });
 }
 
@@ -84,7 +85,7 @@ void create_provider_storage(ProviderData& p) {
 // value the table cannot hold is taken as missing.  Returns how many were.
 std::int32_t store_record(HourlyTable& t, ProviderData& p, std::int32_t k) {
   t.label(k) = timestamp_label(p.YYYY, p.MM, p.DD, p.HH);
-  const std::span<float> row = p.row(k);
+  const std::span<float> row = p.take_row(k);
   std::copy(p.VALUE.begin(), p.VALUE.end(), row.begin());
   const std::int32_t unheld = count_unheld(p.VALUE);
   if (unheld > 0)

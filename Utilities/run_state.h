@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -65,14 +67,35 @@ struct Configuration {
   std::vector<FixedText<4>> GNAME;
 };
 
+// Floats made without a value: the pages of a large block are first touched
+// where a value is written, so that rows no step sets cost nothing and rows
+// a step sets are written once.  Each user sets what it reads.
+class UnsetFloats {
+ public:
+  void allocate(std::size_t count) {
+    values_ = std::make_unique_for_overwrite<float[]>(count);
+    size_ = count;
+  }
+  float* data() noexcept { return values_.get(); }
+  const float* data() const noexcept { return values_.get(); }
+  std::size_t size() const noexcept { return size_; }
+
+ private:
+  std::unique_ptr<float[]> values_;
+  std::size_t size_ = 0;
+};
+
 // The hourly table: max_rows rows of NL flows, row k (1-based) at
 // FLOW[(k - 1) * NL ...], and its row labels DATE_TIME[k] for k = 1 ... 8785.
+// FLOW is unset until the table is loaded or created: the load sets the rows
+// it reads and the missing marker in the others, the creation the marker in
+// all (leave_rows_missing).
 struct HourlyTable {
   std::int32_t YEAR_HOURS = 0;
   std::int32_t NHOURS = 0;
   std::int32_t JDAY1 = 0;
   std::int32_t NL = 0;  // the configured locations, one column each
-  std::vector<float> FLOW;
+  UnsetFloats FLOW;
   // The provider column of each location, 0 for none.  Only ever a column
   // number, compared and used as an index, never printed or written: an
   // integer holds it.
@@ -96,7 +119,10 @@ struct ProviderData {
   std::array<FixedText<12>, max_entries> ENTRY;
   std::int32_t NCOL = 0;
   std::vector<float> VALUE;
-  std::vector<float> QVFLOW;  // max_rows rows of NCOL values
+  // max_rows rows of NCOL values; row k is set when a record for its hour is
+  // stored (take_row) and only then read (has_row).
+  UnsetFloats QVFLOW;
+  std::vector<std::uint8_t> stored;  // per row k: 1 once a record has filled it
   FixedText<19> STUFF1;
   FixedText<19> STUFF2;
   std::int32_t YYYY = 0;
@@ -105,10 +131,13 @@ struct ProviderData {
   std::int32_t HH = 0;
   TextFile file;  // open from its opening until just before the end line
 
-  std::span<float> row(std::int32_t k) noexcept {
+  // Row k, about to take a record's NCOL values.
+  std::span<float> take_row(std::int32_t k) noexcept {
+    stored[static_cast<std::size_t>(k)] = 1;
     return {QVFLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NCOL),
             static_cast<std::size_t>(NCOL)};
   }
+  bool has_row(std::int32_t k) const noexcept { return stored[static_cast<std::size_t>(k)] != 0; }
   std::span<const float> row(std::int32_t k) const noexcept {
     return {QVFLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NCOL),
             static_cast<std::size_t>(NCOL)};

@@ -1,8 +1,40 @@
 #include "Utilities/summary_command_line.h"
 
 #include <string_view>
+#include <tuple>
+
+#include "Utilities/table_hours.h"
 
 namespace kestrune {
+namespace {
+
+// The value an option of a value takes, and what it must be.
+std::optional<std::string>* value_of(std::string_view option, SummaryOptions& options) {
+  if (option == "--svg") return &options.svg;
+  if (option == "--table-csv") return &options.table_csv;
+  if (option == "--units") return &options.units;
+  if (option == "--from") return &options.from_text;
+  if (option == "--to") return &options.to_text;
+  return nullptr;
+}
+
+bool* flag_of(std::string_view option, SummaryOptions& options) {
+  if (option == "--help") return &options.help;
+  if (option == "--version") return &options.version;
+  if (option == "--csv") return &options.csv;
+  if (option == "--gaps") return &options.gaps;
+  if (option == "--log") return &options.log;
+  if (option == "--shared-scale") return &options.shared_scale;
+  return nullptr;
+}
+
+std::string_view needs(std::string_view option) {
+  if (option == "--units") return " needs a text";
+  if (option == "--from" || option == "--to") return " needs a date";
+  return " needs a file name";
+}
+
+}  // namespace
 
 std::optional<std::string> parse_summary_arguments(std::span<const std::string> arguments, SummaryOptions& options) {
   options = SummaryOptions{};
@@ -16,34 +48,42 @@ std::optional<std::string> parse_summary_arguments(std::span<const std::string> 
       }
       const std::size_t equals = a.find('=');
       const std::string_view option = a.substr(0, equals);
-      std::optional<std::string>* file = option == "--svg"         ? &options.svg
-                                         : option == "--table-csv" ? &options.table_csv
-                                                                   : nullptr;
-      if (file != nullptr) {
+      if (std::optional<std::string>* value = value_of(option, options)) {
         if (equals != std::string_view::npos) {
-          *file = std::string(a.substr(equals + 1));
+          *value = std::string(a.substr(equals + 1));
         } else if (n + 1 < arguments.size()) {
-          *file = arguments[++n];
+          *value = arguments[++n];
         } else {
-          return std::string(option) + " needs a file name";
+          return std::string(option) + std::string(needs(option));
         }
-        if ((*file)->empty()) return std::string(option) + " needs a file name";
+        if ((*value)->empty()) return std::string(option) + std::string(needs(option));
         continue;
       }
-      if (equals != std::string_view::npos) return "option " + std::string(option) + " takes no value";
-      if (a == "--help") {
-        options.help = true;
-      } else if (a == "--version") {
-        options.version = true;
-      } else if (a == "--csv") {
-        options.csv = true;
-      } else {
-        return "unknown option " + std::string(a);
+      if (bool* flag = flag_of(option, options)) {
+        if (equals != std::string_view::npos) return "option " + std::string(option) + " takes no value";
+        *flag = true;
+        continue;
       }
+      return "unknown option " + std::string(a);
+    }
+    if (!options_ended && a == "-h") {
+      options.help = true;
       continue;
     }
     if (options.key) return "more than one key: " + *options.key + " and " + std::string(a);
     options.key = std::string(a);
+  }
+  for (const auto& [text, hour, name, end] : {std::tuple{&options.from_text, &options.from, "--from", false},
+                                              {&options.to_text, &options.to, "--to", true}}) {
+    if (!*text) continue;
+    std::int32_t h = 0;
+    if (!period_hour(**text, end, h)) {
+      return std::string(name) + " needs a date YYYY-MM-DD or an hour YYYY-MM-DDTHH:00, not " + **text;
+    }
+    *hour = h;
+  }
+  if (options.from && options.to && *options.from >= *options.to) {
+    return "--from " + *options.from_text + " is not before --to " + *options.to_text;
   }
   if (!options.key && !options.help && !options.version) return "no key given";
   return std::nullopt;

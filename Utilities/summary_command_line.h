@@ -1,6 +1,7 @@
 // The arguments of kestrune-summary.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,15 +12,27 @@ struct SummaryOptions {
   bool help = false;
   bool version = false;
   bool csv = false;
-  std::optional<std::string> svg;        // --svg FILE
-  std::optional<std::string> table_csv;  // --table-csv FILE
+  bool gaps = false;                     // --gaps: every gap instead of the summary
+  bool log = false;                      // --log: logarithmic flow axes
+  bool shared_scale = false;             // --shared-scale: one flow axis for every panel
+  std::optional<std::string> svg;        // --svg FILE; "-" is standard output
+  std::optional<std::string> table_csv;  // --table-csv FILE; "-" is standard output
+  std::optional<std::string> units;      // --units TEXT
+  // --from DATE and --to DATE: the period looked at, as hour numbers
+  // (period_hour); the hours that start at or after `from` and end at or
+  // before `to`.
+  std::optional<std::string> from_text;
+  std::optional<std::string> to_text;
+  std::optional<std::int32_t> from;
+  std::optional<std::int32_t> to;
   std::optional<std::string> key;
 };
 
 // Reads the arguments (without the program name): options start with "--"
 // and may come anywhere ("--svg FILE" or "--svg=FILE"), "--" ends them, and
-// the one other argument is the key.  Returns what is wrong with them, or
-// nothing; --help and --version need no key.
+// the one other argument is the key.  -h is --help (a key may begin with a
+// minus sign, so no other short form is taken).  Returns what is wrong with
+// them, or nothing; --help and --version need no key.
 std::optional<std::string> parse_summary_arguments(std::span<const std::string> arguments, SummaryOptions& options);
 
 }  // namespace kestrune

@@ -19,11 +19,13 @@ std::string decimals3(double value) {
   char buffer[64];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
   std::string text(buffer, r.ptr);
-  if (text == "-0.000") text.erase(0, 1);
+  // Neither zero nor NaN carries a sign here.
+  if (text == "-0.000" || text == "-nan") text.erase(0, 1);
   return text;
 }
 
-std::string hour_text(std::int32_t year, std::int32_t row, bool iso) {
+// The hour of row `row` of the table; "" for row 0 (none).
+std::string table_hour_text(std::int32_t year, std::int32_t row, bool iso) {
   std::string text;
   if (row == 0) return text;
   if (iso) {
@@ -34,17 +36,23 @@ std::string hour_text(std::int32_t year, std::int32_t row, bool iso) {
   return text;
 }
 
+// The hour of row `row` of what is summarised.
+std::string hour_text(const SummaryHeading& heading, std::int32_t row, bool iso) {
+  return table_hour_text(heading.year, row == 0 ? 0 : row + heading.first_row - 1, iso);
+}
+
 // The fields of one location, the same for both forms.
-std::vector<std::string> fields(std::int32_t year, std::string_view name, const LocationSummary& s, bool iso) {
+std::vector<std::string> fields(const SummaryHeading& heading, std::string_view name, const LocationSummary& s,
+                                bool iso) {
   const bool any = s.with_value > 0;
   return {std::string(name),
           number(s.with_value),
           number(s.missing),
           number(s.gap_length()),
-          hour_text(year, s.gap_first, iso),
-          hour_text(year, s.gap_last, iso),
-          hour_text(year, s.first_value, iso),
-          hour_text(year, s.last_value, iso),
+          hour_text(heading, s.gap_first, iso),
+          hour_text(heading, s.gap_last, iso),
+          hour_text(heading, s.first_value, iso),
+          hour_text(heading, s.last_value, iso),
           any ? decimals3(static_cast<double>(s.minimum)) : std::string(),
           any ? decimals3(s.mean) : std::string(),
           any ? decimals3(static_cast<double>(s.maximum)) : std::string()};
@@ -65,56 +73,95 @@ const std::vector<std::string> csv_names = {"location",
                                             "mean",
                                             "max"};
 
+// The heading line, and a second line for a period.
+std::string heading_lines(const SummaryHeading& heading, std::size_t locations) {
+  std::string text(heading.table_name);
+  text += ": " + number(heading.rows) + " hourly rows, " + number(static_cast<std::int32_t>(locations)) +
+          " locations; row 1 is ";
+  text += table_hour_text(heading.year, 1, false);
+  text += heading.year_from_labels ? " (year from the row labels)\n" : " (no row label names a date: this year)\n";
+  if (heading.period) {
+    const std::int32_t last = heading.first_row + heading.period_rows - 1;
+    text += "period: rows " + number(heading.first_row) + " to " + number(last) + ", the hours ending " +
+            table_hour_text(heading.year, heading.first_row, false) + " to " +
+            table_hour_text(heading.year, last, false) + "\n";
+  }
+  return text;
+}
+
+// Lines of fields in aligned columns; `left` says which go to the left.
+std::string aligned(const std::vector<std::vector<std::string>>& lines, const std::vector<bool>& left) {
+  std::vector<std::size_t> widths(left.size(), 0);
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
+  }
+  std::string text;
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      if (c > 0) text += "  ";
+      const std::size_t pad = widths[c] - line[c].size();
+      if (!left[c]) text.append(pad, ' ');
+      text += line[c];
+      if (left[c] && c + 1 < line.size()) text.append(pad, ' ');
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+void append_csv_line(std::string& text, const std::vector<std::string>& fields) {
+  for (std::size_t c = 0; c < fields.size(); ++c) {
+    if (c > 0) text += ',';
+    append_csv_field(text, fields[c]);
+  }
+  text += '\n';
+}
+
 }  // namespace
 
 std::string summary_columns(const SummaryHeading& heading, std::span<const std::string_view> names,
                             std::span<const LocationSummary> summaries) {
-  std::string text(heading.table_name);
-  text += ": " + number(heading.rows) + " hourly rows, " + number(static_cast<std::int32_t>(names.size())) +
-          " locations; row 1 is ";
-  text += hour_text(heading.year, 1, false);
-  text += heading.year_from_labels ? " (year from the row labels)\n" : " (no row label names a date: this year)\n";
-
   std::vector<std::vector<std::string>> lines{column_names};
   for (std::size_t i = 0; i < summaries.size(); ++i) {
-    auto f = fields(heading.year, names[i], summaries[i], false);
+    auto f = fields(heading, names[i], summaries[i], false);
     for (auto& field : f) {
       if (field.empty()) field = "-";
     }
     lines.push_back(std::move(f));
   }
-  std::vector<std::size_t> widths(column_names.size(), 0);
-  for (const auto& line : lines) {
-    for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
-  }
-  for (const auto& line : lines) {
-    std::string out;
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      if (c > 0) out += "  ";
-      const std::size_t pad = widths[c] - line[c].size();
-      // Names and hours to the left, counts and values to the right.
-      const bool left = c == 0 || (c >= 4 && c <= 7);
-      if (!left) out.append(pad, ' ');
-      out += line[c];
-      if (left && c + 1 < line.size()) out.append(pad, ' ');
-    }
-    text += out + "\n";
-  }
-  return text;
+  // Names and hours to the left, counts and values to the right.
+  return heading_lines(heading, names.size()) +
+         aligned(lines, {true, false, false, false, true, true, true, true, false, false, false});
 }
 
 std::string summary_csv(const SummaryHeading& heading, std::span<const std::string_view> names,
                         std::span<const LocationSummary> summaries) {
+  std::vector<std::string> header = csv_names;
+  if (!heading.units.empty()) {
+    for (std::size_t c = 8; c < header.size(); ++c) header[c] += " [" + std::string(heading.units) + "]";
+  }
   std::string text;
-  for (std::size_t c = 0; c < csv_names.size(); ++c) text += (c > 0 ? "," : "") + csv_names[c];
-  text += '\n';
-  for (std::size_t i = 0; i < summaries.size(); ++i) {
-    const auto f = fields(heading.year, names[i], summaries[i], true);
-    for (std::size_t c = 0; c < f.size(); ++c) {
-      if (c > 0) text += ',';
-      append_csv_field(text, f[c]);
-    }
-    text += '\n';
+  append_csv_line(text, header);
+  for (std::size_t i = 0; i < summaries.size(); ++i)
+    append_csv_line(text, fields(heading, names[i], summaries[i], true));
+  return text;
+}
+
+std::string gap_columns(const SummaryHeading& heading, std::span<const std::string_view> names,
+                        std::span<const Gap> gaps) {
+  std::vector<std::vector<std::string>> lines{{"location", "gap from", "gap to", "hours"}};
+  for (const Gap& g : gaps) {
+    lines.push_back({std::string(names[static_cast<std::size_t>(g.location)]), hour_text(heading, g.first, false),
+                     hour_text(heading, g.last, false), number(g.last - g.first + 1)});
+  }
+  return heading_lines(heading, names.size()) + aligned(lines, {true, true, true, false});
+}
+
+std::string gap_csv(const SummaryHeading& heading, std::span<const std::string_view> names, std::span<const Gap> gaps) {
+  std::string text = "location,gap_from,gap_to,gap_hours\n";
+  for (const Gap& g : gaps) {
+    append_csv_line(text, {std::string(names[static_cast<std::size_t>(g.location)]), hour_text(heading, g.first, true),
+                           hour_text(heading, g.last, true), number(g.last - g.first + 1)});
   }
   return text;
 }

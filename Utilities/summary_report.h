@@ -14,9 +14,15 @@ namespace kestrune {
 // What the report says about the table as a whole.
 struct SummaryHeading {
   std::string_view table_name;
-  std::int32_t rows = 0;
+  std::int32_t rows = 0;  // of the table
   std::int32_t year = 0;
   bool year_from_labels = false;
+  // The rows looked at, when --from or --to chose a period: row k of what is
+  // summarised is row first_row + k - 1 of the table.
+  bool period = false;
+  std::int32_t first_row = 1;
+  std::int32_t period_rows = 0;
+  std::string_view units;  // --units; shown in the CSV header of min, mean and max
 };
 
 // A heading line, then one line per location under a line of column names.
@@ -27,8 +33,16 @@ std::string summary_columns(const SummaryHeading& heading, std::span<const std::
 
 // A header line of field names, then one line per location; hours in ISO
 // 8601 (2024-01-01T01:00), values with three decimals, an empty field for a
-// value that is not there.
+// value that is not there.  With units, the fields min, mean and max are
+// named "min [UNITS]" and so on.
 std::string summary_csv(const SummaryHeading& heading, std::span<const std::string_view> names,
                         std::span<const LocationSummary> summaries);
+
+// Every gap (--gaps): the heading lines of summary_columns, then one line per
+// gap with its location, its first and last hour and its length.
+std::string gap_columns(const SummaryHeading& heading, std::span<const std::string_view> names,
+                        std::span<const Gap> gaps);
+// The same as CSV: location,gap_from,gap_to,gap_hours with ISO 8601 hours.
+std::string gap_csv(const SummaryHeading& heading, std::span<const std::string_view> names, std::span<const Gap> gaps);
 
 }  // namespace kestrune

@@ -1,13 +1,18 @@
 #include "Utilities/summary_run.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "Utilities/configuration.h"
+#include "Utilities/hourly_table.h"
 #include "Utilities/program_info.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
@@ -40,6 +45,15 @@ void forward_reports(const std::string& reports, std::ostream& errors) {
   for (std::string line; std::getline(lines, line);) errors << own_report(line) << '\n';
 }
 
+// The name that stands for standard output in --svg and --table-csv.
+constexpr std::string_view standard_output = "-";
+
+// Why a call that set errno failed, as the system words it.
+std::string reason(int error_number) {
+  if (error_number == 0) return "the output stream failed";
+  return std::generic_category().message(error_number);
+}
+
 struct Failure {
   int status;
 };
@@ -61,10 +75,30 @@ Configuration read_key_configuration(const SummaryEnvironment& env, const std::s
   return c;
 }
 
-// The file a picture or an export goes to; never the table or the
-// configuration it was made from.
+// Writes `text` to standard output and makes sure it got there.
+void put_out(const SummaryEnvironment& env, std::string_view text) {
+  errno = 0;
+  env.out << text;
+  env.out.flush();
+  if (env.out) return;
+  const int error = errno;
+  env.errors << program << "error writing standard output: " << reason(error) << '\n';
+  throw Failure{summary_failure};
+}
+
+// The file a picture or an export goes to ("-": standard output); never the
+// table or the configuration it was made from.
 void write_output(const SummaryEnvironment& env, const std::string& name, std::initializer_list<fs::path> sources,
                   const std::function<bool(std::ostream&)>& write) {
+  if (name == standard_output) {
+    errno = 0;
+    if (!write(env.out)) {
+      const int error = errno;
+      env.errors << program << "error writing standard output: " << reason(error) << '\n';
+      throw Failure{summary_failure};
+    }
+    return;
+  }
   const fs::path path = env.directory / fs::path(name);
   for (const fs::path& source : sources) {
     std::error_code ec;
@@ -73,17 +107,41 @@ void write_output(const SummaryEnvironment& env, const std::string& name, std::i
       throw Failure{summary_failure};
     }
   }
+  errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file.is_open()) {
-    env.errors << program << "cannot open " << name << " for writing\n";
+    const int error = errno;
+    env.errors << program << "cannot open " << name << " for writing: " << reason(error) << '\n';
     throw Failure{summary_failure};
   }
-  const bool written = write(file);
-  file.close();
-  if (!written || file.fail()) {
-    env.errors << program << "error writing " << name << '\n';
+  errno = 0;
+  bool written = write(file);
+  int error = errno;
+  if (written) {
+    // The last of the file reaches the system at the close.
+    errno = 0;
+    file.close();
+    written = !file.fail();
+    error = errno;
+  }
+  if (!written) {
+    env.errors << program << "error writing " << name << ": " << reason(error) << '\n';
     throw Failure{summary_failure};
   }
+}
+
+// Whether --svg and --table-csv name one file: the same name, two names of
+// one existing file, or two names that come to the same path.
+bool same_output(const fs::path& directory, const std::string& a, const std::string& b) {
+  if (a == standard_output || b == standard_output) return a == b;
+  std::error_code ec;
+  if (fs::equivalent(directory / a, directory / b, ec)) return true;
+  const auto normal = [&](const std::string& name) {
+    std::error_code e;
+    fs::path p = fs::weakly_canonical(directory / name, e);
+    return e ? (directory / name).lexically_normal() : p;
+  };
+  return normal(a) == normal(b);
 }
 
 int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
@@ -113,20 +171,81 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   std::vector<std::string_view> names;
   names.reserve(c.GNAME.size());
   for (const auto& name : c.GNAME) names.push_back(trim_blanks(name.view()));
-  const std::vector<LocationSummary> summaries = summarise_table(table);
 
-  const SummaryHeading heading{table_name, table.rows, year.year, year.from_labels};
-  env.out << (options.csv ? summary_csv(heading, names, summaries) : summary_columns(heading, names, summaries));
-  env.out.flush();
+  // --from and --to: the rows of the period alone, as a table of their own
+  // whose row 1 is row range.first of the year.
+  const bool period = options.from || options.to;
+  const RowRange range = rows_in_period(year.year, table.rows, options.from ? &*options.from : nullptr,
+                                        options.to ? &*options.to : nullptr);
+  if (range.first > range.last) {
+    env.errors << program << "no row of " << table_name << " lies in the period asked for";
+    if (table.rows > 0) {
+      std::string first;
+      std::string last;
+      append_label_hour(first, hour_of_row(year.year, 1));
+      append_label_hour(last, hour_of_row(year.year, table.rows));
+      env.errors << " (its " << table.rows << " rows are the hours ending " << first << " to " << last << ')';
+    }
+    env.errors << '\n';
+    return summary_failure;
+  }
+  StoredTable sliced;
+  if (period) {
+    const auto nl = static_cast<std::size_t>(table.locations);
+    const auto first = static_cast<std::size_t>(range.first - 1);
+    const auto end = static_cast<std::size_t>(range.last);
+    sliced.locations = table.locations;
+    sliced.rows = range.last - range.first + 1;
+    sliced.labels.assign(table.labels.begin() + static_cast<std::ptrdiff_t>(first),
+                         table.labels.begin() + static_cast<std::ptrdiff_t>(end));
+    sliced.flow.assign(table.flow.begin() + static_cast<std::ptrdiff_t>(first * nl),
+                       table.flow.begin() + static_cast<std::ptrdiff_t>(end * nl));
+  }
+  const StoredTable& looked_at = period ? sliced : table;
+  const std::string units = options.units.value_or("");
+  const std::vector<LocationSummary> summaries = summarise_table(looked_at);
+
+  // An export to standard output has it to itself.
+  const bool exported_to_out = options.svg == standard_output || options.table_csv == standard_output;
+  if (!exported_to_out) {
+    SummaryHeading heading;
+    heading.table_name = table_name;
+    heading.rows = table.rows;
+    heading.year = year.year;
+    heading.year_from_labels = year.from_labels;
+    heading.period = period;
+    heading.first_row = range.first;
+    heading.period_rows = looked_at.rows;
+    heading.units = units;
+    if (options.gaps) {
+      const std::vector<Gap> gaps = gaps_of(looked_at);
+      put_out(env, options.csv ? gap_csv(heading, names, gaps) : gap_columns(heading, names, gaps));
+    } else {
+      put_out(env, options.csv ? summary_csv(heading, names, summaries) : summary_columns(heading, names, summaries));
+    }
+  }
 
   if (options.svg) {
+    HydrographOptions picture;
+    picture.period = period;
+    picture.first_row = range.first;
+    // The period asked for, within the year, even where the table has no
+    // rows yet.
+    const RowRange axis = rows_in_period(year.year, std::max(hours_in_year(year.year), table.rows),
+                                         options.from ? &*options.from : nullptr, options.to ? &*options.to : nullptr);
+    picture.axis_first_row = axis.first;
+    picture.axis_last_row = axis.last;
+    picture.units = units;
+    picture.log = options.log;
+    picture.shared_scale = options.shared_scale;
     write_output(env, *options.svg, {table_path, configuration_path}, [&](std::ostream& out) {
-      return write_hydrograph_svg(out, table, names, summaries, year.year, table_name);
+      return write_hydrograph_svg(out, looked_at, names, summaries, year.year, table_name, picture);
     });
   }
   if (options.table_csv) {
-    write_output(env, *options.table_csv, {table_path, configuration_path},
-                 [&](std::ostream& out) { return write_table_csv(out, table, names, year.year); });
+    write_output(env, *options.table_csv, {table_path, configuration_path}, [&](std::ostream& out) {
+      return write_table_csv(out, looked_at, names, year.year, range.first, units);
+    });
   }
   return 0;
 }
@@ -139,15 +258,20 @@ int run_summary(const SummaryEnvironment& env) {
     env.errors << program << *wrong << "\nTry 'kestrune-summary --help'.\n";
     return summary_usage_error;
   }
-  if (options.help) {
-    env.out << summary_usage();
-    return 0;
-  }
-  if (options.version) {
-    env.out << summary_version();
-    return 0;
+  if (options.svg && options.table_csv && same_output(env.directory, *options.svg, *options.table_csv)) {
+    env.errors << program << "--svg " << *options.svg << " and --table-csv " << *options.table_csv
+               << " name the same file\nTry 'kestrune-summary --help'.\n";
+    return summary_usage_error;
   }
   try {
+    if (options.help) {
+      put_out(env, summary_usage());
+      return 0;
+    }
+    if (options.version) {
+      put_out(env, summary_version());
+      return 0;
+    }
     return summarise(env, options);
   } catch (const Failure& f) {
     return f.status;

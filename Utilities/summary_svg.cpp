@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/run_state.h"
@@ -60,35 +61,102 @@ void put_escaped(std::string& text, std::string_view raw) {
   }
 }
 
-// Round tick steps for a flow axis: 1, 2 or 5 times a power of ten, about
-// four steps from the lowest to the highest value.
-struct FlowAxis {
+// The finite values of a column (only those above zero for a logarithmic
+// axis): what its flow axis must span.
+struct Range {
+  bool any = false;
   double low = 0.0;
-  double high = 1.0;
-  double step = 0.25;
-  int decimals = 2;
+  double high = 0.0;
+
+  void take(double v) {
+    low = any ? std::min(low, v) : v;
+    high = any ? std::max(high, v) : v;
+    any = true;
+  }
+  void take(const Range& r) {
+    if (!r.any) return;
+    take(r.low);
+    take(r.high);
+  }
 };
 
-FlowAxis flow_axis(const LocationSummary& s) {
+bool drawn(float v, bool log) { return v != missing_value && std::isfinite(v) && (!log || v > 0.0F); }
+
+Range range_of(const StoredTable& table, std::int32_t column, bool log) {
+  Range r;
+  for (std::int32_t k = 1; k <= table.rows; ++k) {
+    const float v = table.value(k, column);
+    if (drawn(v, log)) r.take(static_cast<double>(v));
+  }
+  return r;
+}
+
+// A flow axis: linear with round tick steps (1, 2 or 5 times a power of
+// ten, about four steps from the lowest to the highest value, zero
+// included), or logarithmic from a power of ten to a power of ten, ticked at
+// each (and at 2 and 5 times each when it spans two decades or less).
+struct FlowAxis {
+  bool log = false;
+  double low = 0.0;
+  double high = 1.0;
+  std::vector<double> ticks;
+};
+
+int decimals_for(double step) { return std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6); }
+
+FlowAxis linear_axis(const Range& r) {
   FlowAxis a;
-  if (s.with_value == 0 || !std::isfinite(s.minimum) || !std::isfinite(s.maximum)) return a;
-  double low = std::min(0.0, static_cast<double>(s.minimum));
-  double high = std::max(0.0, static_cast<double>(s.maximum));
-  if (high - low <= 0.0) high = low + 1.0;
-  const double raw = (high - low) / 4.0;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double norm = raw / magnitude;
-  a.step = (norm <= 1.0 ? 1.0 : norm <= 2.0 ? 2.0 : norm <= 5.0 ? 5.0 : 10.0) * magnitude;
-  a.low = std::floor(low / a.step) * a.step;
-  a.high = std::ceil(high / a.step) * a.step;
-  a.decimals = std::clamp(static_cast<int>(-std::floor(std::log10(a.step))), 0, 6);
+  double step = 0.25;
+  if (r.any) {
+    double low = std::min(0.0, r.low);
+    double high = std::max(0.0, r.high);
+    if (high - low <= 0.0) high = low + 1.0;
+    const double raw = (high - low) / 4.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / magnitude;
+    step = (norm <= 1.0 ? 1.0 : norm <= 2.0 ? 2.0 : norm <= 5.0 ? 5.0 : 10.0) * magnitude;
+    a.low = std::floor(low / step) * step;
+    a.high = std::ceil(high / step) * step;
+  }
+  const auto steps = static_cast<std::int32_t>(std::lround((a.high - a.low) / step));
+  for (std::int32_t n = 0; n <= steps; ++n) a.ticks.push_back(a.low + step * n);
   return a;
 }
 
+FlowAxis log_axis(const Range& r) {
+  FlowAxis a;
+  a.log = true;
+  std::int32_t first = 0;
+  std::int32_t last = 1;
+  if (r.any) {
+    first = static_cast<std::int32_t>(std::floor(std::log10(r.low)));
+    last = std::max(first + 1, static_cast<std::int32_t>(std::ceil(std::log10(r.high))));
+  }
+  a.low = std::pow(10.0, first);
+  a.high = std::pow(10.0, last);
+  for (std::int32_t e = first; e <= last; ++e) {
+    const double decade = std::pow(10.0, e);
+    a.ticks.push_back(decade);
+    if (last - first <= 2 && e < last) {
+      a.ticks.push_back(2.0 * decade);
+      a.ticks.push_back(5.0 * decade);
+    }
+  }
+  return a;
+}
+
+FlowAxis flow_axis(const Range& r, bool log) { return log ? log_axis(r) : linear_axis(r); }
+
 class Picture {
  public:
-  Picture(std::ostream& out, std::int32_t year, std::int32_t rows) : out_(out), year_(year) {
-    span_ = std::max(hours_in_year(year), rows);
+  Picture(std::ostream& out, std::int32_t year, std::int32_t rows, const HydrographOptions& options)
+      : out_(out), year_(year), options_(options) {
+    // The year, or the hours of the period; row k of the year ends k -
+    // origin_ hours after the left edge, row k of the table drawn
+    // options.first_row - 1 rows later.
+    origin_ = options.period ? options.axis_first_row - 1 : 0;
+    span_ = options.period ? std::max(options.axis_last_row - origin_, 1) : std::max(hours_in_year(year), rows);
+    shift_ = options.first_row - 1 - origin_;
     text_.reserve(2 * chunk);
   }
 
@@ -113,18 +181,24 @@ class Picture {
         ".name{font-size:13px;font-weight:bold;fill:#000}\n"
         ".frame{fill:none;stroke:#888;stroke-width:1}\n"
         ".grid{stroke:#ddd;stroke-width:1}\n"
-        ".month-tick{stroke:#888;stroke-width:1}\n"
         ".gap{fill:#f3b9b3;fill-opacity:0.7}\n"
         "path.flow{fill:none;stroke:#1f5fa8;stroke-width:1;stroke-linejoin:round}\n"
         "circle.flow{fill:#1f5fa8}\n"
         ".tick{text-anchor:end}\n"
-        ".month,.axis{text-anchor:middle}\n"
+        ".month-tick,.day-tick,.hour-tick{stroke:#888;stroke-width:1}\n"
+        ".month,.day,.hour,.axis{text-anchor:middle}\n"
         "</style>\n"
         "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     text_ += R"(<text class="title" x="10" y="22">)";
     put_escaped(text_, table_name);
     text_ += ": hourly flows of ";
     put(text_, year_);
+    if (options_.period) {
+      text_ += ", the hours ending ";
+      append_label_hour(text_, hour_of_row(year_, origin_ + 1));
+      text_ += " to ";
+      append_label_hour(text_, hour_of_row(year_, origin_ + span_));
+    }
     text_ += "</text>\n";
     std::string first;
     append_label_hour(first, hour_of_row(year_, 1));
@@ -135,18 +209,23 @@ class Picture {
   }
 
   void panel(std::int32_t index, std::string_view name, const StoredTable& table, std::int32_t column,
-             const LocationSummary& s) {
+             const LocationSummary& s, const FlowAxis& axis) {
     const double top = heading_height + panel_height * index;
     text_ += R"(<g class="panel" data-location=")";
     put_escaped(text_, name);
+    text_ += R"(" data-scale=")";
+    text_ += axis.log ? "log" : "linear";
+    text_ += R"(" data-flow-axis=")";
+    put(text_, axis.low, 6);
+    text_ += ' ';
+    put(text_, axis.high, 6);
     text_ += R"(" transform="translate(0,)";
     put(text_, top, 0);
     text_ += ")\">\n";
     label(name, s);
-    const FlowAxis axis = flow_axis(s);
     gaps(table, column);
     flow_ticks(axis);
-    month_ticks();
+    time_ticks();
     flow(table, column, axis);
     text_ += R"(<rect class="frame" x=")";
     put(text_, plot_left, 0);
@@ -201,17 +280,24 @@ class Picture {
 
   double y(const FlowAxis& a, double value) const {
     const double v = std::clamp(value, a.low, a.high);
+    if (a.log) return plot_top + std::log10(a.high / v) / std::log10(a.high / a.low) * plot_height;
     return plot_top + (a.high - v) / (a.high - a.low) * plot_height;
   }
 
   void flow_ticks(const FlowAxis& a) {
-    // The table holds flows in the provider's units; the axis names no unit.
+    // The table does not say its units; --units names them.
     text_ += R"(<text class="axis" transform="translate(16,)";
     put(text_, plot_top + plot_height / 2.0, 0);
-    text_ += ") rotate(-90)\">flow</text>\n";
-    const auto steps = static_cast<std::int32_t>(std::lround((a.high - a.low) / a.step));
-    for (std::int32_t n = 0; n <= steps; ++n) {
-      const double value = a.low + a.step * n;
+    text_ += ") rotate(-90)\">flow";
+    if (!options_.units.empty()) {
+      text_ += " (";
+      put_escaped(text_, options_.units);
+      text_ += ')';
+    }
+    if (a.log) text_ += ", log scale";
+    text_ += "</text>\n";
+    const int linear_decimals = a.ticks.size() > 1 ? decimals_for(a.ticks[1] - a.ticks[0]) : 2;
+    for (const double value : a.ticks) {
       const double at = y(a, value);
       text_ += R"(<line class="grid" x1=")";
       put(text_, plot_left, 0);
@@ -226,7 +312,7 @@ class Picture {
       text_ += R"(" y=")";
       put(text_, at + 4.0);
       text_ += "\">";
-      put(text_, value, a.decimals);
+      put(text_, value, a.log ? decimals_for(value) : linear_decimals);
       text_ += "</text>\n";
     }
   }
@@ -237,12 +323,12 @@ class Picture {
       const bool missing = k <= table.rows && table.value(k, column) == missing_value;
       if (missing && first == 0) first = k;
       if (missing || first == 0) continue;
-      const double from = x(first - 0.5);
-      const double width = std::max(1.0, x(k - 0.5) - from);
+      const double from = x(shift_ + first - 0.5);
+      const double width = std::max(1.0, x(shift_ + k - 0.5) - from);
       text_ += R"(<rect class="gap" data-rows=")";
-      put(text_, first);
+      put(text_, options_.first_row + first - 1);
       text_ += '-';
-      put(text_, k - 1);
+      put(text_, options_.first_row + k - 2);
       text_ += R"(" x=")";
       put(text_, from);
       text_ += R"(" y=")";
@@ -256,31 +342,97 @@ class Picture {
     }
   }
 
-  void month_ticks() {
-    const std::int32_t jan1 = JULIAN(year_, 1, 1);
+  // A tick below the plot at hour `at` (from the left edge) and a label
+  // centred between `from` and `to`, the part within the plot.
+  void tick(const char* kind, double at) {
     const double bottom = plot_top + plot_height;
-    for (std::int32_t m = 1; m <= 12; ++m) {
-      const double start = x(24.0 * (JULIAN(year_, m, 1) - jan1));
-      const double end = x(24.0 * (JULIAN(m == 12 ? year_ + 1 : year_, m == 12 ? 1 : m + 1, 1) - jan1));
-      text_ += R"(<line class="month-tick" x1=")";
-      put(text_, start);
-      text_ += R"(" x2=")";
-      put(text_, start);
-      text_ += R"(" y1=")";
-      put(text_, bottom, 0);
-      text_ += R"(" y2=")";
-      put(text_, bottom + 5.0, 0);
-      text_ += R"("/><text class="month" x=")";
-      put(text_, (start + end) / 2.0);
-      text_ += R"(" y=")";
-      put(text_, bottom + 16.0, 0);
-      text_ += "\">";
-      text_ += month_names[m - 1];
-      if (m == 1) {
-        text_ += ' ';
-        put(text_, year_);
+    text_ += R"(<line class=")";
+    text_ += kind;
+    text_ += R"(-tick" x1=")";
+    put(text_, x(at));
+    text_ += R"(" x2=")";
+    put(text_, x(at));
+    text_ += R"(" y1=")";
+    put(text_, bottom, 0);
+    text_ += R"(" y2=")";
+    put(text_, bottom + 5.0, 0);
+    text_ += "\"/>";
+  }
+  void tick_label(const char* kind, double from, double to, double below, std::string_view label) {
+    text_ += R"(<text class=")";
+    text_ += kind;
+    text_ += R"(" x=")";
+    put(text_, (x(from) + x(to)) / 2.0);
+    text_ += R"(" y=")";
+    put(text_, plot_top + plot_height + below, 0);
+    text_ += "\">";
+    text_ += label;
+    text_ += "</text>\n";
+  }
+
+  // Months for more than two months; days (every n-th labelled, so that the
+  // labels do not run into each other) for less, with 6-hour ticks for four
+  // days or less.
+  void time_ticks() {
+    const std::int32_t jan1 = JULIAN(year_, 1, 1);
+    const auto hour_at = [&](std::int32_t day) { return 24.0 * (day - jan1) - origin_; };
+    const auto within = [&](double h) { return h >= 0.0 && h <= span_; };
+    if (span_ > 62 * 24) {
+      bool first_label = true;
+      for (std::int32_t y = year_; y <= year_ + 1; ++y) {
+        for (std::int32_t m = 1; m <= 12; ++m) {
+          const double start = hour_at(JULIAN(y, m, 1));
+          const double end = hour_at(JULIAN(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1));
+          if (end <= 0.0 || start >= span_) continue;
+          if (within(start)) tick("month", start);
+          std::string label = month_names[m - 1];
+          // A month cut to a sliver at an edge gets no label.
+          if (x(end) - x(start) < 30.0) {
+            text_ += '\n';
+            continue;
+          }
+          if (m == 1 || first_label) {
+            label += ' ';
+            put(label, y);
+          }
+          first_label = false;
+          tick_label("month", start, end, 16.0, label);
+        }
       }
-      text_ += "</text>\n";
+      return;
+    }
+    const bool hours = span_ <= 4 * 24;
+    const std::int32_t first_day = jan1 + static_cast<std::int32_t>(std::floor(origin_ / 24.0));
+    const std::int32_t days = span_ / 24 + 2;
+    // Labels about 40 points apart at least.
+    const double day_width = 24.0 * (plot_right - plot_left) / span_;
+    const auto every = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(40.0 / day_width)));
+    for (std::int32_t d = first_day; d < first_day + days; ++d) {
+      const double start = hour_at(d);
+      if (start >= span_) break;
+      if (within(start)) tick("day", start);
+      if (hours) {
+        for (const std::int32_t h : {6, 12, 18}) {
+          if (!within(start + h)) continue;
+          tick("hour", start + h);
+          std::string label = h < 10 ? "0" : "";
+          put(label, h);
+          label += ":00";
+          tick_label("hour", start + h, start + h, 16.0, label);
+        }
+      }
+      if ((d - first_day) % every != 0 || x(start + 24.0) - x(start) < 20.0) {
+        text_ += '\n';
+        continue;
+      }
+      std::int32_t yy = 0;
+      std::int32_t mm = 0;
+      std::int32_t dd = 0;
+      GREGORIAN(d, yy, mm, dd);
+      std::string label = month_names[mm - 1];
+      label += ' ';
+      put(label, dd);
+      tick_label("day", start, start + 24.0, hours ? 30.0 : 16.0, label);
     }
   }
 
@@ -288,11 +440,10 @@ class Picture {
     std::int32_t first = 0;
     for (std::int32_t k = 1; k <= table.rows + 1; ++k) {
       const float v = k <= table.rows ? table.value(k, column) : missing_value;
-      const bool drawn = v != missing_value && std::isfinite(v);
-      if (drawn) {
+      if (drawn(v, axis.log)) {
         if (first == 0) {
           first = k;
-          start_x_ = x(k);
+          start_x_ = x(shift_ + k);
           start_y_ = y(axis, static_cast<double>(v));
         } else {
           if (k == first + 1) {
@@ -304,7 +455,7 @@ class Picture {
           } else {
             text_ += ' ';
           }
-          put(text_, x(k));
+          put(text_, x(shift_ + k));
           text_ += ' ';
           put(text_, y(axis, static_cast<double>(v)));
         }
@@ -327,7 +478,10 @@ class Picture {
 
   std::ostream& out_;
   std::int32_t year_;
-  std::int32_t span_;
+  const HydrographOptions& options_;
+  std::int32_t origin_ = 0;
+  std::int32_t span_ = 0;
+  std::int32_t shift_ = 0;
   std::string text_;
   double start_x_ = 0.0;
   double start_y_ = 0.0;
@@ -336,11 +490,19 @@ class Picture {
 }  // namespace
 
 bool write_hydrograph_svg(std::ostream& out, const StoredTable& table, std::span<const std::string_view> names,
-                          std::span<const LocationSummary> summaries, std::int32_t year, std::string_view table_name) {
-  Picture picture(out, year, table.rows);
+                          std::span<const LocationSummary> summaries, std::int32_t year, std::string_view table_name,
+                          const HydrographOptions& options) {
+  Picture picture(out, year, table.rows, options);
   picture.heading(table_name, static_cast<std::int32_t>(names.size()));
+  std::vector<Range> ranges;
+  Range all;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    picture.panel(static_cast<std::int32_t>(i), names[i], table, static_cast<std::int32_t>(i), summaries[i]);
+    ranges.push_back(range_of(table, static_cast<std::int32_t>(i), options.log));
+    all.take(ranges.back());
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const FlowAxis axis = flow_axis(options.shared_scale ? all : ranges[i], options.log);
+    picture.panel(static_cast<std::int32_t>(i), names[i], table, static_cast<std::int32_t>(i), summaries[i], axis);
   }
   return picture.finish();
 }

@@ -1,5 +1,7 @@
 #include "Utilities/table_csv.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "Utilities/csv_field.h"
@@ -17,28 +19,56 @@ void flush(std::ostream& out, std::string& buffer) {
   buffer.clear();
 }
 
+// A value as a number pandas and R read: three decimals as the table file
+// writes them, and where the table file's 12 characters would hold asterisks
+// the same number written as wide as it needs.
+void append_value(std::string& text, std::string& field, float v) {
+  if (std::isnan(v)) {
+    text += "nan";
+    return;
+  }
+  if (std::isinf(v)) {
+    text += v < 0 ? "-inf" : "inf";
+    return;
+  }
+  field.clear();
+  write_real_field(field, v, 12, 3);
+  if (field.find('*') == std::string::npos) {
+    text.append(field, field.find_first_not_of(' '));
+    return;
+  }
+  // Only floats of 2^23 and more in size get here: whole numbers, which the
+  // plain decimal form writes exactly.
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v), std::chars_format::fixed, 3);
+  text.append(buffer, r.ptr);
+}
+
 }  // namespace
 
 bool write_table_csv(std::ostream& out, const StoredTable& table, std::span<const std::string_view> names,
-                     std::int32_t year) {
+                     std::int32_t year, std::int32_t first_row, std::string_view units) {
   std::string buffer;
   buffer.reserve(2 * chunk);
-  buffer += "time";
+  // The stamp of a row is the end of its hour.
+  buffer += "time_ending";
   for (const auto name : names) {
     buffer += ',';
-    append_csv_field(buffer, name);
+    if (units.empty()) {
+      append_csv_field(buffer, name);
+    } else {
+      append_csv_field(buffer, std::string(name) + " [" + std::string(units) + "]");
+    }
   }
   buffer += '\n';
   std::string field;
   field.reserve(32);
   for (std::int32_t k = 1; k <= table.rows; ++k) {
-    append_iso_hour(buffer, hour_of_row(year, k));
+    append_iso_hour(buffer, hour_of_row(year, k + first_row - 1));
     for (const float v : table.row(k)) {
       buffer += ',';
       if (v == missing_value) continue;
-      field.clear();
-      write_real_field(field, v, 12, 3);
-      buffer.append(field, field.find_first_not_of(' '));
+      append_value(buffer, field, v);
     }
     buffer += '\n';
     if (buffer.size() >= chunk) flush(out, buffer);

@@ -62,6 +62,42 @@ bool label_hour(std::string_view label, RowHour& h) noexcept {
   return h.month >= 1 && h.month <= 12 && h.day >= 1 && h.day <= 31 && h.hour <= 24;
 }
 
+bool period_hour(std::string_view text, bool end_of_day, std::int32_t& hour) noexcept {
+  RowHour h;
+  if (text.size() == 10) {
+    if (text[4] != '-' || text[7] != '-') return false;
+  } else if (text.size() == 16) {
+    if (text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text.substr(13, 3) != ":00") {
+      return false;
+    }
+    if (!digits(text.substr(11, 2), h.hour) || h.hour > 24) return false;
+  } else {
+    return false;
+  }
+  if (!digits(text.substr(0, 4), h.year) || !digits(text.substr(5, 2), h.month) || !digits(text.substr(8, 2), h.day)) {
+    return false;
+  }
+  if (h.month < 1 || h.month > 12 || h.day < 1 || h.day > 31) return false;
+  const std::int32_t day = JULIAN(h.year, h.month, h.day);
+  RowHour back;
+  GREGORIAN(day, back.year, back.month, back.day);
+  if (back.year != h.year || back.month != h.month || back.day != h.day) return false;
+  hour = day * 24 + h.hour + (text.size() == 10 && end_of_day ? 24 : 0);
+  return true;
+}
+
+std::int32_t row_end_hour(std::int32_t year, std::int32_t k) noexcept { return JULIAN(year, 1, 1) * 24 + k; }
+
+RowRange rows_in_period(std::int32_t year, std::int32_t rows, const std::int32_t* from,
+                        const std::int32_t* to) noexcept {
+  // Row k is the hour from row_end_hour(k) - 1 to row_end_hour(k).
+  const std::int32_t start = row_end_hour(year, 0);
+  RowRange r{1, rows};
+  if (from != nullptr) r.first = std::max(r.first, *from - start + 1);
+  if (to != nullptr) r.last = std::min(r.last, *to - start);
+  return r;
+}
+
 TableYear table_year(const StoredTable& table, std::int32_t current_year) {
   TableYear result;
   for (std::int32_t k = 1; k <= table.rows; ++k) {

@@ -34,6 +34,25 @@ void append_label_hour(std::string& text, const RowHour& h);
 // not); when it does, the date and hour go to `h`.
 bool label_hour(std::string_view label, RowHour& h) noexcept;
 
+// An hour number for --from and --to: a date YYYY-MM-DD (00:00 of that day,
+// or with `end_of_day` 00:00 of the next) or an hour YYYY-MM-DDTHH:00 (or
+// with a blank for the T), HH 00 to 24, as hours since the start of the
+// calendar's day 0.  False for anything else, or a day the month has not.
+bool period_hour(std::string_view text, bool end_of_day, std::int32_t& hour) noexcept;
+
+// The rows of a table for `year` with `rows` rows whose hours start at or
+// after hour number `from` and end at or before `to` (nullptr: no bound);
+// first > last when none does.
+struct RowRange {
+  std::int32_t first = 1;
+  std::int32_t last = 0;
+};
+RowRange rows_in_period(std::int32_t year, std::int32_t rows, const std::int32_t* from,
+                        const std::int32_t* to) noexcept;
+
+// The hour number of the end of row k of a table for `year`.
+std::int32_t row_end_hour(std::int32_t year, std::int32_t k) noexcept;
+
 struct TableYear {
   std::int32_t year = 0;
   bool from_labels = false;               // false: no label names a date, the current year is taken

@@ -1,5 +1,8 @@
 #include "Utilities/table_summary.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Utilities/run_state.h"
 
 namespace kestrune {
@@ -9,6 +12,7 @@ std::vector<LocationSummary> summarise_table(const StoredTable& table) {
   std::vector<LocationSummary> result(nl);
   std::vector<double> sums(nl, 0.0);
   std::vector<std::int32_t> gap_start(nl, 0);  // first row of the current run of missing rows
+  std::vector<bool> nan_seen(nl, false);
   for (std::int32_t k = 1; k <= table.rows; ++k) {
     const auto values = table.row(k);
     for (std::size_t i = 0; i < nl; ++i) {
@@ -24,6 +28,7 @@ std::vector<LocationSummary> summarise_table(const StoredTable& table) {
         continue;
       }
       gap_start[i] = 0;
+      if (std::isnan(v)) nan_seen[i] = true;
       if (s.with_value == 0) {
         s.first_value = k;
         s.minimum = s.maximum = v;
@@ -38,6 +43,23 @@ std::vector<LocationSummary> summarise_table(const StoredTable& table) {
   }
   for (std::size_t i = 0; i < nl; ++i) {
     if (result[i].with_value > 0) result[i].mean = sums[i] / result[i].with_value;
+    // A NaN in the table is no flow: the range it lies in is not known either.
+    if (nan_seen[i]) result[i].minimum = result[i].maximum = std::numeric_limits<float>::quiet_NaN();
+  }
+  return result;
+}
+
+std::vector<Gap> gaps_of(const StoredTable& table) {
+  std::vector<Gap> result;
+  for (std::int32_t i = 0; i < table.locations; ++i) {
+    std::int32_t first = 0;
+    for (std::int32_t k = 1; k <= table.rows + 1; ++k) {
+      const bool missing = k <= table.rows && table.value(k, i) == missing_value;
+      if (missing && first == 0) first = k;
+      if (missing || first == 0) continue;
+      result.push_back({i, first, k - 1});
+      first = 0;
+    }
   }
   return result;
 }

@@ -20,7 +20,8 @@ struct LocationSummary {
   // The first and last row with a value; 0 when no row has one.
   std::int32_t first_value = 0;
   std::int32_t last_value = 0;
-  // Of the values present (every value but the missing-value marker).
+  // Of the values present (every value but the missing-value marker).  An
+  // infinity counts as it is; a NaN makes all three NaN.
   float minimum = 0.0F;
   float maximum = 0.0F;
   double mean = 0.0;
@@ -30,5 +31,15 @@ struct LocationSummary {
 
 // One summary per location, in column order.
 std::vector<LocationSummary> summarise_table(const StoredTable& table);
+
+// A run of missing rows of one location (0-based column), rows first to last.
+struct Gap {
+  std::int32_t location = 0;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
+// Every run of missing rows, location by location, each in row order.
+std::vector<Gap> gaps_of(const StoredTable& table);
 
 }  // namespace kestrune

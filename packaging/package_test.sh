@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch root as dpkg would
-# install it, and runs both programs from there.
+# install it, and runs both programs from there.  When lintian is installed,
+# the package must pass it with no error and no warning.
 #
-#   package_test.sh CPACK CPACK_CONFIG VERSION
+#   package_test.sh CPACK CPACK_CONFIG VERSION PACKAGE_VERSION
 set -uo pipefail
 cpack=$1
 config=$2
 version=$3
+package_version=$4
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-package.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
@@ -30,7 +32,10 @@ deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
 [[ $(dpkg-deb -f "$deb" Package) == kestrune ]] || fail "package name"
-[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "version $(dpkg-deb -f "$deb" Version), expected $version"
+[[ $(dpkg-deb -f "$deb" Version) == "$package_version" ]] ||
+  fail "version $(dpkg-deb -f "$deb" Version), expected $package_version"
+[[ $(dpkg-deb -f "$deb" Maintainer) != *@localhost* ]] || fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
+(($(dpkg-deb -f "$deb" Description | wc -l) > 1)) || fail "no extended description"
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependency on the C library"
 
 root=$scratch/root
@@ -38,8 +43,16 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 for f in usr/bin/kestrune usr/bin/kestrune-summary; do
   [[ -x $root/$f ]] || fail "$f missing or not executable"
 done
-for f in usr/share/man/man1/kestrune.1 usr/share/man/man1/kestrune-summary.1; do
-  [[ -f $root/$f || -f $root/$f.gz ]] || fail "$f missing"
+for f in usr/share/man/man1/kestrune.1.gz usr/share/man/man1/kestrune-summary.1.gz \
+  usr/share/doc/kestrune/changelog.Debian.gz; do
+  gzip -t "$root/$f" 2>/dev/null || fail "$f missing or not gzip"
+done
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$root/usr/share/doc/kestrune/copyright" || fail "usr/share/doc/kestrune/copyright missing or not machine-readable"
+for f in usr/bin/kestrune usr/bin/kestrune-summary; do
+  if command -v readelf >/dev/null 2>&1 && readelf -S "$root/$f" | grep -q '\.debug_\|\.symtab'; then
+    fail "$f is not stripped"
+  fi
 done
 
 out=$("$root/usr/bin/kestrune" --version) || fail "kestrune --version exit status $?"
@@ -49,8 +62,19 @@ out=$("$root/usr/bin/kestrune-summary" --version) || fail "kestrune-summary --ve
 "$root/usr/bin/kestrune" --help | grep -q '^Usage: kestrune KEY$' || fail "kestrune --help"
 
 if command -v man >/dev/null 2>&1; then
-  page=$root/usr/share/man/man1/kestrune.1
+  page=$root/usr/share/man/man1/kestrune.1.gz
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'EXIT STATUS' || fail "man -l $page"
+fi
+
+if command -v lintian >/dev/null 2>&1; then
+  # Every tag is shown; errors and warnings fail the test.
+  lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
+  lintian_status=$?
+  echo "lintian $(basename "$deb"):"
+  sed 's/^/  /' "$scratch/lintian.log"
+  ((lintian_status == 0)) || fail "lintian exit status $lintian_status"
+else
+  echo "lintian not installed: the package is not checked by it"
 fi
 
 ((failures)) && exit 1

@@ -1,11 +1,15 @@
 #include "textrecords/edit_output.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+
+#include "textrecords/digit_blocks.h"
 
 namespace kestrune {
 namespace {
@@ -159,6 +163,54 @@ inline void copy_short(char* to, const char* from, std::size_t n) noexcept {
   }
 }
 
+// ".ddd" for every fraction 0 to 999 of an F field with three decimals.
+struct PointAndThreeDigits {
+  char c[4];
+};
+constexpr auto kThreeDecimals = [] {
+  std::array<PointAndThreeDigits, 1000> table{};
+  for (int i = 0; i < 1000; ++i) {
+    table[static_cast<std::size_t>(i)] = {
+        {'.', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10), static_cast<char>('0' + i % 10)}};
+  }
+  return table;
+}();
+
+// F12.3, the table's field, assembled in a 64-bit word: the eight characters
+// of the whole part (blanks, sign, digits) from the digits of the whole
+// number at once, then the period and the decimals from a table.  The
+// scaled value and its rounding are the ones of quick_field.
+[[gnu::always_inline]] inline bool quick_f12_3(char* field, float value) noexcept {
+  const double scaled = std::fabs(static_cast<double>(value)) * 1e3;
+  if (!(scaled < 1e11)) return false;  // more than twelve characters; also infinity and not-a-number
+#if FLT_EVAL_METHOD == 0
+  // Below 2^52, adding 2^52 leaves no bit below the units: the sum is the
+  // scaled value rounded to a whole number, ties to even, as the processor
+  // rounds every double sum, and taking 2^52 off again is exact.
+  const auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>((scaled + 0x1p52) - 0x1p52));
+#else
+  auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+  const double rest = scaled - static_cast<double>(q);
+  if (rest > 0.5 || (rest == 0.5 && (q & 1u) != 0)) ++q;
+#endif
+  if (q >= 100'000'000'000ULL) return false;  // rounded up to twelve digits
+  const auto whole = static_cast<std::uint32_t>(q / 1000);
+  const auto fraction = static_cast<std::size_t>(q % 1000);
+  const std::uint64_t digits = eight_digit_values(whole);
+  // The first digit shown: the first that is not zero, or the last one.
+  const auto blank_bits =
+      static_cast<unsigned>(std::countr_zero(nonzero_digit_bytes(digits) | (std::uint64_t{0x80} << 56))) - 7;
+  const std::uint64_t blanks = (std::uint64_t{1} << blank_bits) - 1;                  // the bytes before it
+  std::uint64_t chars = (digits | 0x30 * kEveryByte) - (0x10 * kEveryByte & blanks);  // '0' becomes ' '
+  if (q != 0 && std::signbit(value)) {  // a value that rounds to zero shows no sign
+    if (blank_bits == 0) return false;  // no room for the sign
+    chars += std::uint64_t{'-' - ' '} << (blank_bits - 8);
+  }
+  store8(field, chars);
+  std::memcpy(field + 8, kThreeDecimals[fraction].c, 4);
+  return true;
+}
+
 template <int Decimals>
 bool quick_field(char* field, float value, std::size_t width) noexcept {
   // A float has 24 significant bits and 10^8 = 2^8 x 5^8 needs 19 more: the
@@ -214,6 +266,7 @@ bool write_real_field_quick(char* field, float value, std::size_t width, int dec
     case 2:
       return quick_field<2>(field, value, width);
     case 3:
+      if (width == 12) return quick_f12_3(field, value);
       return quick_field<3>(field, value, width);
     case 4:
       return quick_field<4>(field, value, width);
@@ -228,6 +281,17 @@ bool write_real_field_quick(char* field, float value, std::size_t width, int dec
     default:
       return false;
   }
+}
+
+std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width,
+                                    int decimals) noexcept {
+  std::size_t i = 0;
+  if (width == 12 && decimals == 3) {
+    for (; i < k && quick_f12_3(fields, values[i]); ++i) fields += 12;
+  } else {
+    for (; i < k && write_real_field_quick(fields, values[i], width, decimals); ++i) fields += width;
+  }
+  return i;
 }
 
 void write_text_field(std::string& record, std::string_view text, std::size_t width) {

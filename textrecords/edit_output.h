@@ -32,4 +32,9 @@ void write_real_field_general(std::string& record, float value, std::size_t widt
 // Every character is the one write_real_field writes.
 bool write_real_field_quick(char* field, float value, std::size_t width, int decimals) noexcept;
 
+// The quick road for k fields of Fw.d side by side from `fields` on: writes
+// them up to the first value it does not take and returns how many it wrote.
+std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width,
+                                    int decimals) noexcept;
+
 }  // namespace kestrune

@@ -64,19 +64,20 @@ bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<O
   });
 }
 
-// Writes k F fields of the same width side by side; each value takes the
-// quick road when it can and the general rule otherwise.
+// Writes k F fields of the same width side by side; the values take the
+// quick road while they can and the general rule one at a time otherwise.
 void write_real_fields(std::string& record, const float* values, std::size_t k, std::size_t width, int decimals) {
-  std::size_t at = record.size();
+  const std::size_t at = record.size();
   record.resize(at + k * width);
-  char* field = record.data() + at;
-  for (std::size_t i = 0; i < k; ++i, field += width) {
-    if (write_real_field_quick(field, values[i], width, decimals)) continue;
-    at = static_cast<std::size_t>(field - record.data());
-    record.resize(at);  // the general rule appends exactly `width` characters
+  std::size_t i = 0;
+  for (;;) {
+    i += write_real_fields_quick(record.data() + at + i * width, values + i, k - i, width, decimals);
+    if (i == k) return;
+    const std::size_t field = at + i * width;
+    record.resize(field);  // the general rule appends exactly `width` characters
     write_real_field(record, values[i], width, decimals);
-    record.resize(at + (k - i) * width);
-    field = record.data() + at;
+    ++i;
+    record.resize(at + k * width);
   }
 }
 
@@ -92,22 +93,22 @@ bool read_plain_row(std::string_view record, std::size_t label_width, char* labe
   read_text_field(record, label_width, label, label_length, used);
   const auto whole_width = field_width - 1 - static_cast<std::size_t>(decimals);
   const char* field = record.data() + label_width;
-  for (float& value : values) {
+  const bool f12_3 = whole_width == 8 && decimals == 3;
+  const std::size_t last = values.size() - 1;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    float& value = values[i];
+#if defined(__SSE2__)
+    // Sixteen characters at once for every field but the last, which has
+    // none after it in the record.
+    if (f12_3 && (i < last ? f12_3_field_sse2(field, value) : f12_3_field(field, value))) {
+#else
+    if (f12_3 && f12_3_field(field, value)) {  // the field at once
+#endif
+      field += 12;
+      continue;
+    }
     // Blanks, an optional minus sign, digits up to the period in its place,
     // the period and the decimals.
-    if (whole_width == 8 && decimals == 3) {  // F12.3: eight characters at once
-      std::uint64_t whole = 0;
-      bool negative = false;
-      const char* const f = field + 9;
-      const auto d0 = static_cast<unsigned>(static_cast<unsigned char>(f[0])) - unsigned{'0'};
-      const auto d1 = static_cast<unsigned>(static_cast<unsigned char>(f[1])) - unsigned{'0'};
-      const auto d2 = static_cast<unsigned>(static_cast<unsigned char>(f[2])) - unsigned{'0'};
-      if (field[8] == '.' && d0 <= 9 && d1 <= 9 && d2 <= 9 && whole_part_of_eight(field, whole, negative) &&
-          exact_quotient(whole * 1000 + d0 * 100 + d1 * 10 + d2, 3, negative, value)) {
-        field += 12;
-        continue;
-      }
-    }
     const char* p = field;
     const char* const point = field + whole_width;
     while (p != point && *p == ' ') ++p;

@@ -216,7 +216,10 @@ void take_attributes(Descriptor fd, const FileAttributes& from) {
   // Only root may give a file away; others may still keep its group.  The
   // mode comes after the owner, whose change clears set-id bits.
   if (::fchown(fd, static_cast<uid_t>(from.owner), static_cast<gid_t>(from.group)) != 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(from.group));
+    // When even the group cannot be kept, the file keeps the one it was
+    // made with.  (A fortified build insists that the result be taken.)
+    const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(from.group));
+    (void)group_kept;
   }
   (void)::fchmod(fd, static_cast<mode_t>(from.mode));
 }

@@ -2,12 +2,17 @@
 // decimal such as 1234.567 or -0.5, straight to the nearest float.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "textrecords/characters.h"
+#include "textrecords/digit_blocks.h"
 
 namespace kestrune {
 
@@ -71,56 +76,75 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
   return static_cast<std::size_t>(p - begin);
 }
 
-// Eight characters as they lie in memory, the first in the lowest byte.
-inline std::uint64_t load8(const char* p) noexcept {
-  std::uint64_t x;
-  std::memcpy(&x, p, 8);
-  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-  return x;
-}
-
-// The high bit of every byte of x (ASCII only) that is not a digit.
-inline std::uint64_t non_digit_bytes(std::uint64_t x) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  const std::uint64_t at_least_colon = x + 0x46 * ones;                 // high bit: byte >= '9' + 1
-  const std::uint64_t below_zero = ~((x | 0x80 * ones) - 0x30 * ones);  // high bit: byte < '0'
-  return (at_least_colon | below_zero) & 0x80 * ones;
-}
-
-// The value of eight digit characters (the first the most significant).
-inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  x -= 0x30 * ones;
-  x = x * 10 + (x >> 8);
-  x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-       (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-      32;
-  return static_cast<std::uint32_t>(x);
-}
-
-// The whole part of a plain F field eight characters wide: blanks, an
-// optional minus sign, then at least one digit up to the eighth character,
-// read eight characters at once.  False when the characters have another
-// shape (the caller then reads them one by one).
-inline bool whole_part_of_eight(const char* p, std::uint64_t& whole, bool& negative) noexcept {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+// One F12.3 field as tables hold it, read twelve characters at once: blanks,
+// an optional minus sign, at least one digit up to the eighth character, the
+// period, three digits.  Converts it to the nearest float as short_decimal
+// would; false, with `value` untouched, for any other shape or when the
+// quick conversion cannot decide (the caller then reads the field character
+// by character).
+[[gnu::always_inline]] inline bool f12_3_field(const char* p, float& value) noexcept {
   const std::uint64_t x = load8(p);
-  if ((x & 0x80 * ones) != 0) return false;
+  const std::uint32_t t = load4(p + 8);
+  if (((x | t) & 0x80 * kEveryByte) != 0) return false;  // ASCII only, for the byte arithmetic
+  // The period, then three digits: bytes 0, d, d, d after the subtraction.  A
+  // byte below its subtrahend wraps to a high bit (the borrow it passes on
+  // only matters once the field has failed).
+  const std::uint32_t f = t - 0x3030302Eu;
+  if (((((f + 0x76767676u) | f) & 0x80808080u) | (f & 0xFFu)) != 0) return false;
+  const std::uint32_t fraction = ((f >> 8) & 0xFFu) * 100 + ((f >> 16) & 0xFFu) * 10 + (f >> 24);
+  // The whole part: the digits are the bytes above the last non-digit, which
+  // must not be the eighth; below them, blanks and perhaps a minus sign right
+  // before the digits.
   const std::uint64_t non_digits = non_digit_bytes(x);
-  if ((non_digits >> 56) != 0) return false;  // the last character is no digit
-  // The digits are the bytes above the highest non-digit; below them, blanks
-  // and perhaps a minus sign right before the digits.
-  const unsigned digits = non_digits == 0 ? 8 : static_cast<unsigned>(std::countl_zero(non_digits)) / 8;
-  const std::uint64_t prefix = digits == 8 ? 0 : ~std::uint64_t{0} >> (8 * digits);
-  const std::uint64_t odd = (x ^ 0x20 * ones) & prefix;  // zero for blanks
-  negative = false;
-  if (odd != 0) {
-    if (odd != std::uint64_t{'-' ^ ' '} << (8 * (7 - digits))) return false;
-    negative = true;
-  }
-  whole = eight_digits((x & ~prefix) | (0x30 * ones & prefix));
-  return true;
+  if ((non_digits >> 56) != 0) return false;
+  // 8 x the number of digits: 8 to 64, the eighth byte being a digit.
+  const auto digit_bits = static_cast<unsigned>(std::countl_zero(non_digits));
+  const std::uint64_t prefix = (~std::uint64_t{0} >> 8) >> (digit_bits - 8);  // the bytes before the digits
+  const std::uint64_t odd = (x ^ 0x20 * kEveryByte) & prefix;                 // zero for blanks
+  const bool negative = odd != 0;                                             // then there are at most seven digits
+  if (negative && odd != std::uint64_t{'-' ^ ' '} << (56 - digit_bits)) return false;
+  const std::uint64_t whole = eight_digits((x & ~prefix) | (0x30 * kEveryByte & prefix));
+  return exact_quotient(whole * 1000 + fraction, 3, negative, value);
 }
+
+#if defined(__SSE2__)
+// f12_3_field with SSE2, for a field followed by at least four readable
+// characters (sixteen are loaded): one comparison per character class gives
+// a bit per character, the shape is checked on those bits, and the digits
+// become pairs, then groups of four, by two multiply-adds.  Takes the same
+// fields as f12_3_field and gives the same values.
+inline bool f12_3_field_sse2(const char* p, float& value) noexcept {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed comparisons: a byte with its high bit set is below '0'.
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+  const auto point = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+  // Three decimals after the period in the ninth character, a digit before it.
+  if ((digits & 0xF80u) != 0xE80u || (point & 0x100u) == 0) return false;
+  // The whole part's digits: one run from the first digit to the eighth.
+  const unsigned run = digits & 0xFFu;
+  const unsigned first = run & (0u - run);
+  if (run + first != 0x100u) return false;
+  const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  const auto minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+  const unsigned before = first - 1;         // the characters before the digits
+  const unsigned sign = first >> 1 & minus;  // a minus sign right before them
+  if (((blanks | sign) & before) != before) return false;
+  // Digit values, 0 for every other character; then pairs of digits in
+  // 16-bit lanes (the period's lane holds the first decimal alone) and
+  // groups of four in 32-bit lanes: 0-3, 4-7 and the three decimals.
+  const __m128i v = _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('0')), digit);
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)),
+                                      _mm_srli_epi16(v, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(fours));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
+  const auto fraction = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 8)));
+  const std::uint64_t whole = std::uint64_t{high} * 10000 + low;
+  return exact_quotient(whole * 1000 + fraction, 3, sign != 0, value);
+}
+#endif
 
 // The length of a plain number at `begin`: [sign] digits [. digits] or
 // [sign] . digits, at most 15 digits in all; 0 when none stands there.  Such

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
+
+#include "textrecords/tests/file_size_cap.h"
 #endif
 
 #include <set>
@@ -286,19 +286,8 @@ class FailingWrites : public RunFixture {
   // Files may grow to a few kilobytes only while the run lasts: the writes
   // of the new table fail part way, as on a full disk.
   RunOutcome run_with_small_files() {
-    rlimit old_limit{};
-    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction old_action {};
-    EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 8192;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    RunOutcome outcome = run();
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    EXPECT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
-    return outcome;
+    const test::FileSizeCap cap(8192);
+    return run();
   }
 };
 

@@ -153,6 +153,36 @@ TEST_F(HourlyRows, TableOfACommonYearLoadedInALeapYearIsFilledToTheEndOfTheYear)
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
+// The rows of a short table, the rows added after it and the rows no record
+// names each end as their rule says: a record merges into a loaded row and
+// into an added one alike, a later record for the same hour replaces the
+// earlier one whole (its values not above zero leave the table's), and a
+// row no record names keeps what the load or the fill gave it.
+TEST_F(HourlyRows, RecordsMergeIntoLoadedAndAddedRowsAndOtherRowsKeepTheirValues) {
+  write_configuration();
+  write("provider_hourly.txt",
+        "RIV1 LAK2 CRK3\n"
+        "2024-01-01 02:00 7 8 9\n"
+        "2024-01-01 10:00 1.5 -999 2\n"
+        "2024-01-01 02:00 -1 0 5\n"
+        "2025-01-01 00:00 3 -3 0.001\n");
+  std::vector<std::string> old_table = {table_header(), table_row("2024-01-01 01:00", {"1.000", "2.000", "3.000"}),
+                                        table_row("2024-01-01 02:00", {"4.000", "5.000", "6.000"}),
+                                        table_row("2024-01-01 03:00", {"-999.000", "0.000", "12345.678"})};
+  write("table_2024.txt", file_text(old_table));
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.status, 0);
+  std::vector<std::string> table = placeholder_table(8784);
+  table[1] = old_table[1];
+  table[2] = table_row("2024-01-01 02:00", {"4.000", "5.000", "5.000"});
+  table[3] = old_table[3];
+  table[10] = table_row("2024-01-01 10:00", {"1.500", "-999.000", "2.000"});
+  table[8784] = table_row("2025-01-01 00:00", {"3.000", "-999.000", "0.001"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
 TEST_F(HourlyRows, HeaderOnlyTableIsFilledWithPlaceholderRows) {
   write_configuration();
   write("provider_hourly.txt", "RIV1\n");

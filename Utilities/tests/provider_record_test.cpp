@@ -221,7 +221,8 @@ RoadResult read_by_road(const std::filesystem::path& path, std::size_t columns, 
   ProviderData p;
   p.NCOL = static_cast<std::int32_t>(columns);
   p.VALUE.assign(columns, -999.0F);
-  p.QVFLOW.assign(8784 * columns, -999.0F);
+  p.QVFLOW.allocate(8784 * columns);
+  p.stored.assign(8785, 0);
   EXPECT_TRUE(ok(p.file.open(path, OpenMode::ReadExisting, "provider")));
   std::string_view header;
   EXPECT_TRUE(ok(p.file.next_record(header)));
@@ -231,7 +232,15 @@ RoadResult read_by_road(const std::filesystem::path& path, std::size_t columns, 
     if (r.kind == RecordKind::End || r.kind == RecordKind::ReadError) break;
     result.records.push_back(r);
   }
-  result.QVFLOW = p.QVFLOW;
+  // Rows no record filled hold nothing: they read as the missing marker.
+  for (std::int32_t k = 1; k <= 8784; ++k) {
+    if (p.has_row(k)) {
+      const std::span<const float> row = p.row(k);
+      result.QVFLOW.insert(result.QVFLOW.end(), row.begin(), row.end());
+    } else {
+      result.QVFLOW.insert(result.QVFLOW.end(), columns, -999.0F);
+    }
+  }
   result.labels = t.DATE_TIME;
   return result;
 }

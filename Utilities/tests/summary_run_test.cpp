@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Utilities/program_info.h"
@@ -81,7 +84,8 @@ TEST_F(Summary, TableWithoutDatedLabelsIsOfTheCurrentYear) {
   const SummaryOutcome o = summary({"2024", "--table-csv", "out.csv"}, 2023);
   ASSERT_EQ(o.status, 0) << o.errors;
   EXPECT_NE(o.out.find("row 1 is 2023-01-01 01:00 (no row label names a date: this year)"), std::string::npos);
-  EXPECT_EQ(read("out.csv"), "time,RIV1,LAK2,CRK3\n2023-01-01T01:00,,,\n2023-01-01T02:00,,,\n2023-01-01T03:00,,,\n");
+  EXPECT_EQ(read("out.csv"),
+            "time_ending,RIV1,LAK2,CRK3\n2023-01-01T01:00,,,\n2023-01-01T02:00,,,\n2023-01-01T03:00,,,\n");
 }
 
 TEST_F(Summary, WritesTheHydrographAndTheTableCsv) {
@@ -95,12 +99,12 @@ TEST_F(Summary, WritesTheHydrographAndTheTableCsv) {
   const SummaryOutcome o = summary({"--svg=h.svg", "--table-csv", unwritable, "2024"});
   // sub/ does not exist: the export fails after the picture was written.
   EXPECT_EQ(o.status, summary_failure);
-  EXPECT_EQ(o.errors, "kestrune-summary: cannot open " + unwritable + " for writing\n");
+  EXPECT_EQ(o.errors, "kestrune-summary: cannot open " + unwritable + " for writing: No such file or directory\n");
   EXPECT_NE(read("h.svg").find("data-location=\"CRK3\""), std::string::npos);
 
   ASSERT_EQ(summary({"--table-csv", "t.csv", "2024"}).status, 0);
   const std::string csv = read("t.csv");
-  EXPECT_TRUE(csv.starts_with("time,RIV1,LAK2,CRK3\n2024-01-01T01:00,1.500,,3.000\n")) << csv.substr(0, 80);
+  EXPECT_TRUE(csv.starts_with("time_ending,RIV1,LAK2,CRK3\n2024-01-01T01:00,1.500,,3.000\n")) << csv.substr(0, 80);
   EXPECT_NE(csv.find("\n2024-01-01T11:00,,,3.000\n"), std::string::npos);
 }
 
@@ -121,7 +125,86 @@ TEST_F(Summary, AFailedWriteIsAnError) {
   write_table();
   const SummaryOutcome o = summary({"2024", "--svg", "/dev/full"});
   EXPECT_EQ(o.status, summary_failure);
-  EXPECT_EQ(o.errors, "kestrune-summary: error writing /dev/full\n");
+  EXPECT_EQ(o.errors, "kestrune-summary: error writing /dev/full: No space left on device\n");
+}
+
+TEST_F(Summary, AFailedStandardOutputIsAnError) {
+  write_table();
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"2024"}, {"--csv", "2024"}, {"--table-csv", "-", "2024"}, {"--help"}}) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    out.setstate(std::ios::badbit);
+    const SummaryEnvironment env{dir_, arguments, 2026, out, errors};
+    EXPECT_EQ(run_summary(env), summary_failure) << arguments.front();
+    EXPECT_EQ(errors.str(), "kestrune-summary: error writing standard output: the output stream failed\n");
+  }
+}
+
+TEST_F(Summary, APeriodInEveryOutput) {
+  write_table();
+  // Rows 9-12: RIV1 has values on rows 9-10 and misses 11-12.
+  const std::vector<std::string> period = {"--from", "2024-01-01T08:00", "--to", "2024-01-01T12:00"};
+  std::vector<std::string> arguments = period;
+  for (const char* a : {"--table-csv", "t.csv", "--units", "m3/s", "2024"}) arguments.emplace_back(a);
+  const SummaryOutcome o = summary(arguments);
+  ASSERT_EQ(o.status, 0) << o.errors;
+  EXPECT_TRUE(o.out.starts_with(
+      "table_2024.txt: 48 hourly rows, 3 locations; row 1 is 2024-01-01 01:00 (year from the row labels)\n"
+      "period: rows 9 to 12, the hours ending 2024-01-01 09:00 to 2024-01-01 12:00\n"))
+      << o.out;
+  EXPECT_NE(o.out.find("\nRIV1           2        2            2  2024-01-01 11:00  2024-01-01 12:00  "
+                       "2024-01-01 09:00  2024-01-01 10:00"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(read("t.csv"),
+            "time_ending,RIV1 [m3/s],LAK2 [m3/s],CRK3 [m3/s]\n2024-01-01T09:00,9.500,,3.000\n"
+            "2024-01-01T10:00,10.500,,3.000\n2024-01-01T11:00,,,3.000\n2024-01-01T12:00,,,3.000\n");
+
+  arguments = period;
+  for (const char* a : {"--gaps", "--csv", "2024"}) arguments.emplace_back(a);
+  EXPECT_EQ(summary(arguments).out,
+            "location,gap_from,gap_to,gap_hours\n"
+            "RIV1,2024-01-01T11:00,2024-01-01T12:00,2\n"
+            "LAK2,2024-01-01T09:00,2024-01-01T12:00,4\n");
+
+  const SummaryOutcome beyond = summary({"--from", "2024-03-01", "2024"});
+  EXPECT_EQ(beyond.status, summary_failure);
+  EXPECT_EQ(beyond.errors,
+            "kestrune-summary: no row of table_2024.txt lies in the period asked for (its 48 rows are the hours "
+            "ending 2024-01-01 01:00 to 2024-01-03 00:00)\n");
+}
+
+TEST_F(Summary, AnExportToStandardOutputHasItToItself) {
+  write_table();
+  const SummaryOutcome csv = summary({"--table-csv", "-", "2024"});
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_TRUE(csv.out.starts_with("time_ending,RIV1,LAK2,CRK3\n2024-01-01T01:00,1.500,,3.000\n")) << csv.out;
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 49);
+  const SummaryOutcome svg = summary({"--svg=-", "--csv", "2024"});
+  ASSERT_EQ(svg.status, 0) << svg.errors;
+  EXPECT_TRUE(svg.out.starts_with("<svg ")) << svg.out.substr(0, 80);
+  EXPECT_TRUE(svg.out.ends_with("</svg>\n"));
+  EXPECT_TRUE(directory_names() == std::set<std::string>({"debug", "2024_Kestrune.cfg", "table_2024.txt"}));
+}
+
+TEST_F(Summary, TwoOutputsNamingOneFileAreRefused) {
+  write_table();
+  write("old.svg", "kept");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"same", "same"}, {"-", "-"}, {"same", "./same"}, {"sub/../same", "same"}, {"old.svg", "./old.svg"}};
+  for (const auto& [svg, csv] : cases) {
+    const SummaryOutcome o = summary({"--svg", svg, "--table-csv", csv, "2024"});
+    EXPECT_EQ(o.status, summary_usage_error) << svg << " " << csv;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.errors, "kestrune-summary: --svg " + svg + " and --table-csv " + csv +
+                            " name the same file\nTry 'kestrune-summary --help'.\n");
+  }
+  EXPECT_EQ(read("old.svg"), "kept");
+  EXPECT_FALSE(fs::exists(at("same")));
+  // Different files, or one of them standard output, are fine.
+  EXPECT_EQ(summary({"--svg", "-", "--table-csv", "same", "2024"}).status, 0);
+  EXPECT_EQ(summary({"--svg", "same.svg", "--table-csv", "same", "2024"}).status, 0);
 }
 
 TEST_F(Summary, MissingConfiguration) {
@@ -171,6 +254,8 @@ TEST_F(Summary, UnreadableValuesAreNamed) {
 
 TEST_F(Summary, HelpVersionAndWrongArguments) {
   EXPECT_EQ(summary({"--help"}).out, summary_usage());
+  EXPECT_EQ(summary({"-h"}).out, summary_usage());
+  EXPECT_EQ(summary({"-h"}).status, 0);
   EXPECT_EQ(summary({"2024", "--version"}).out, "kestrune-summary " + std::string(program_version()) + "\n");
   const SummaryOutcome none = summary({});
   EXPECT_EQ(none.status, summary_usage_error);
@@ -186,6 +271,7 @@ struct ArgumentCase {
   const char* svg;
   const char* table_csv;
   const char* key;
+  bool help = false;
 };
 
 class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
@@ -201,25 +287,57 @@ TEST_P(Arguments, AreReadOrRefused) {
   }
   ASSERT_FALSE(wrong.has_value()) << *wrong;
   EXPECT_EQ(o.csv, c.csv);
-  EXPECT_EQ(o.svg.value_or("-"), c.svg);
-  EXPECT_EQ(o.table_csv.value_or("-"), c.table_csv);
-  EXPECT_EQ(o.key.value_or("-"), c.key);
+  EXPECT_EQ(o.help, c.help);
+  EXPECT_EQ(o.svg.value_or(""), c.svg);
+  EXPECT_EQ(o.table_csv.value_or(""), c.table_csv);
+  EXPECT_EQ(o.key.value_or(""), c.key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arguments,
-    ::testing::Values(ArgumentCase{{"2024"}, nullptr, false, "-", "-", "2024"},
-                      ArgumentCase{{"--csv", "2024", "--svg", "a.svg"}, nullptr, true, "a.svg", "-", "2024"},
-                      ArgumentCase{{"--table-csv=x.csv", "7"}, nullptr, false, "-", "x.csv", "7"},
-                      ArgumentCase{{"--", "--csv"}, nullptr, false, "-", "-", "--csv"},
-                      ArgumentCase{{"-12"}, nullptr, false, "-", "-", "-12"},
-                      ArgumentCase{{"--svg", "--csv", "2024"}, nullptr, false, "--csv", "-", "2024"},
+    ::testing::Values(ArgumentCase{{"2024"}, nullptr, false, "", "", "2024"},
+                      ArgumentCase{{"--csv", "2024", "--svg", "a.svg"}, nullptr, true, "a.svg", "", "2024"},
+                      ArgumentCase{{"--table-csv=x.csv", "7"}, nullptr, false, "", "x.csv", "7"},
+                      ArgumentCase{{"--", "--csv"}, nullptr, false, "", "", "--csv"},
+                      ArgumentCase{{"-12"}, nullptr, false, "", "", "-12"},
+                      ArgumentCase{{"--svg", "--csv", "2024"}, nullptr, false, "--csv", "", "2024"},
+                      ArgumentCase{{"-h"}, nullptr, false, "", "", "", true},
+                      ArgumentCase{{"2024", "-h"}, nullptr, false, "", "", "2024", true},
+                      ArgumentCase{{"--", "-h"}, nullptr, false, "", "", "-h"},
+                      ArgumentCase{{"--svg", "-", "--table-csv=-", "1"}, nullptr, false, "-", "-", "1"},
                       ArgumentCase{{}, "no key given", false, "", "", ""},
                       ArgumentCase{{"2024", "2025"}, "more than one key: 2024 and 2025", false, "", "", ""},
                       ArgumentCase{{"2024", "--svg"}, "--svg needs a file name", false, "", "", ""},
                       ArgumentCase{{"2024", "--svg="}, "--svg needs a file name", false, "", "", ""},
                       ArgumentCase{{"2024", "--csv=yes"}, "option --csv takes no value", false, "", "", ""},
                       ArgumentCase{{"2024", "--cvs"}, "unknown option --cvs", false, "", "", ""}));
+
+TEST(SummaryArguments, PeriodUnitsAndPictureOptions) {
+  SummaryOptions o;
+  const std::vector<std::string> all = {"--from", "2024-12-10", "--to=2024-12-12T06:00", "--units", "m3/s",
+                                        "--log",  "--gaps",     "--shared-scale",        "2024"};
+  ASSERT_FALSE(parse_summary_arguments(all, o).has_value());
+  EXPECT_TRUE(o.log && o.gaps && o.shared_scale);
+  EXPECT_EQ(o.units.value_or(""), "m3/s");
+  ASSERT_TRUE(o.from && o.to);
+  EXPECT_EQ(*o.to - *o.from, 2 * 24 + 6);
+
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"--from", "2024-02-30", "1"}, "--from needs a date YYYY-MM-DD or an hour YYYY-MM-DDTHH:00, not 2024-02-30"},
+      {{"--to=tomorrow", "1"}, "--to needs a date YYYY-MM-DD or an hour YYYY-MM-DDTHH:00, not tomorrow"},
+      {{"--from", "2024-01-02", "--to", "2024-01-01", "1"}, "--from 2024-01-02 is not before --to 2024-01-01"},
+      {{"--from", "2024-01-01T06:00", "--to", "2024-01-01T06:00", "1"},
+       "--from 2024-01-01T06:00 is not before --to 2024-01-01T06:00"},
+      {{"1", "--units"}, "--units needs a text"},
+      {{"1", "--from="}, "--from needs a date"},
+      {{"1", "--log=yes"}, "option --log takes no value"},
+  };
+  for (const auto& [arguments, message] : wrong) {
+    const auto got = parse_summary_arguments(arguments, o);
+    ASSERT_TRUE(got.has_value()) << message;
+    EXPECT_EQ(*got, message);
+  }
+}
 
 TEST(KestruneInformation, OnlyTheExactOptionsAnswer) {
   EXPECT_TRUE(kestrune_information("--help").starts_with("Usage: kestrune KEY\n"));
@@ -246,7 +364,7 @@ TEST_F(Summary, LabelsOfTwoYearsTakeTheLatestWithANote) {
             "kestrune-summary: the row labels of table_2024.txt name hours of 2 years; the rows are taken as hours of "
             "the latest, 2025\n");
   EXPECT_EQ(read("t.csv"),
-            "time,RIV1,LAK2,CRK3\n2025-01-01T01:00,1.000,2.000,3.000\n2025-01-01T02:00,4.000,5.000,6.000\n");
+            "time_ending,RIV1,LAK2,CRK3\n2025-01-01T01:00,1.000,2.000,3.000\n2025-01-01T02:00,4.000,5.000,6.000\n");
 }
 
 }  // namespace

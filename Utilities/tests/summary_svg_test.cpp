@@ -140,5 +140,99 @@ TEST(Hydrograph, NamesAreEscaped) {
   EXPECT_EQ(svg.find("A<&"), std::string::npos);
 }
 
+std::string picture_with(const StoredTable& table, const std::vector<std::string_view>& names,
+                         const HydrographOptions& options) {
+  std::ostringstream out;
+  EXPECT_TRUE(write_hydrograph_svg(out, table, names, summarise_table(table), 2024, "t", options));
+  return out.str();
+}
+
+std::vector<std::string> texts_of(std::string_view svg, std::string_view cls) {
+  std::vector<std::string> result;
+  const std::string start = "<text class=\"" + std::string(cls) + "\"";
+  for (std::size_t at = svg.find(start); at != std::string_view::npos; at = svg.find(start, at + 1)) {
+    const std::size_t from = svg.find('>', at) + 1;
+    result.emplace_back(svg.substr(from, svg.find('<', from) - from));
+  }
+  return result;
+}
+
+TEST(Hydrograph, UnitsNameTheFlowAxis) {
+  const StoredTable table = table_of({{1.0F}});
+  EXPECT_EQ(texts_of(picture(table, {"A"}), "axis"), std::vector<std::string>{"flow"});
+  HydrographOptions options;
+  options.units = "m\xc2\xb3/s <&>";
+  EXPECT_EQ(texts_of(picture_with(table, {"A"}, options), "axis"),
+            std::vector<std::string>{"flow (m\xc2\xb3/s &lt;&amp;&gt;)"});
+}
+
+TEST(Hydrograph, LogarithmicAxisLeavesOutZeroAndNegativeValues) {
+  // 0.5 to 40: from 0.1 to 100; zero and -1 are not drawn, nor is the
+  // missing hour, and the line breaks around them.
+  const StoredTable table = table_of({{0.5F}, {40.0F}, {0.0F}, {3.0F}, {-1.0F}, {M}, {2.0F}, {4.0F}});
+  HydrographOptions options;
+  options.log = true;
+  const std::string svg = picture_with(table, {"A"}, options);
+  const auto p = panels(svg);
+  ASSERT_EQ(p.size(), 1U);
+  EXPECT_EQ(attributes(svg, "<g class=\"panel\"", "data-scale"), std::vector<std::string>{"log"});
+  EXPECT_EQ(attributes(svg, "<g class=\"panel\"", "data-flow-axis"), std::vector<std::string>{"0.100000 100.000000"});
+  EXPECT_EQ(texts_of(p[0], "tick"), (std::vector<std::string>{"0.1", "1", "10", "100"}));
+  EXPECT_EQ(points(p[0]), 5U);
+  EXPECT_EQ(count(p[0], "<path class=\"flow\""), 2U);    // rows 1-2 and 7-8
+  EXPECT_EQ(count(p[0], "<circle class=\"flow\""), 1U);  // row 4
+  EXPECT_EQ(texts_of(p[0], "axis"), std::vector<std::string>{"flow, log scale"});
+  // Two decades or less: 2 and 5 times each power of ten as well.
+  const std::string narrow = picture_with(table_of({{3.0F}, {40.0F}}), {"A"}, options);
+  EXPECT_EQ(texts_of(narrow, "tick"), (std::vector<std::string>{"1", "2", "5", "10", "20", "50", "100"}));
+}
+
+TEST(Hydrograph, SharedScaleGivesEveryPanelOneAxis) {
+  const StoredTable table = table_of({{1.0F, 300.0F, M}, {2.0F, 150.0F, M}});
+  EXPECT_EQ(attributes(picture(table, {"A", "B", "C"}), "<g class=\"panel\"", "data-flow-axis"),
+            (std::vector<std::string>{"0.000000 2.000000", "0.000000 300.000000", "0.000000 1.000000"}));
+  HydrographOptions options;
+  options.shared_scale = true;
+  EXPECT_EQ(attributes(picture_with(table, {"A", "B", "C"}, options), "<g class=\"panel\"", "data-flow-axis"),
+            std::vector<std::string>(3, "0.000000 300.000000"));
+}
+
+TEST(Hydrograph, APeriodSpansTheAxisWithTheTablesRowsAtTheirHours) {
+  // Rows 25-30 of 2024 (1 January 01:00 to 06:00 of 2 January) of an axis
+  // from row 25 to row 48: each hour is 1100 / 24 points wide.
+  const StoredTable table = table_of({{1.0F}, {M}, {M}, {2.0F}, {3.0F}, {4.0F}});
+  HydrographOptions options;
+  options.period = true;
+  options.first_row = 25;
+  options.axis_first_row = 25;
+  options.axis_last_row = 48;
+  const std::string svg = picture_with(table, {"A"}, options);
+  EXPECT_NE(svg.find("hourly flows of 2024, the hours ending 2024-01-02 01:00 to 2024-01-03 00:00"), std::string::npos);
+  EXPECT_EQ(attributes(svg, "<rect class=\"gap\"", "data-rows"), std::vector<std::string>{"26-27"});
+  const auto cx = attributes(svg, "<circle class=\"flow\"", "cx");
+  ASSERT_EQ(cx.size(), 1U);
+  EXPECT_NEAR(std::strtod(cx[0].c_str(), nullptr), 80.0 + 1100.0 / 24, 0.1);
+  EXPECT_EQ(count(svg, "<line class=\"month-tick\""), 0U);
+  EXPECT_EQ(texts_of(svg, "hour"), (std::vector<std::string>{"06:00", "12:00", "18:00"}));
+  EXPECT_EQ(texts_of(svg, "day"), std::vector<std::string>{"Jan 2"});
+}
+
+TEST(Hydrograph, PeriodsOfWeeksAndMonthsTickDaysAndMonths) {
+  const StoredTable table = table_of({{1.0F}});
+  HydrographOptions options;
+  options.period = true;
+  options.axis_first_row = 1;
+  options.axis_last_row = 14 * 24;  // two weeks: a label every day
+  const std::string weeks = picture_with(table, {"A"}, options);
+  EXPECT_EQ(count(weeks, "<line class=\"day-tick\""), 14U);
+  EXPECT_EQ(texts_of(weeks, "day").size(), 14U);
+  EXPECT_EQ(texts_of(weeks, "day").back(), "Jan 14");
+  options.axis_first_row = 24 * 45 + 1;  // 15 February to the end of June
+  options.axis_last_row = 24 * 182;
+  const std::string months = picture_with(table, {"A"}, options);
+  EXPECT_EQ(texts_of(months, "month"), (std::vector<std::string>{"Feb 2024", "Mar", "Apr", "May", "Jun"}));
+  EXPECT_EQ(count(months, "<line class=\"month-tick\""), 4U);  // 1 March to 1 June
+}
+
 }  // namespace
 }  // namespace kestrune::test

@@ -95,5 +95,65 @@ TEST(TableYear, ALabelAnHourOffItsRowStillPointsAtItsYear) {
   EXPECT_EQ(table_year(table_of({{1}, {2}}, {"yyyy-mm-dd hh:00", "2024-01-01 01:00"}), 2000).year, 2024);
 }
 
+struct PeriodCase {
+  const char* text;
+  bool end_of_day;
+  std::int32_t row;  // the row of 2024 whose hour ends at the hour read; 0: refused
+};
+
+class PeriodHour : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodHour, DaysAndHoursOnly) {
+  const PeriodCase& c = GetParam();
+  std::int32_t hour = 0;
+  const bool read = period_hour(c.text, c.end_of_day, hour);
+  EXPECT_EQ(read, c.row != 0) << c.text;
+  if (read) {
+    EXPECT_EQ(hour, row_end_hour(2024, c.row)) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PeriodHour,
+    ::testing::Values(PeriodCase{"2024-01-02", false, 24}, PeriodCase{"2024-01-01", true, 24},
+                      PeriodCase{"2024-12-31", true, 8784}, PeriodCase{"2024-02-29", false, 59 * 24},
+                      PeriodCase{"2024-01-01T06:00", false, 6}, PeriodCase{"2024-01-01 06:00", true, 6},
+                      PeriodCase{"2024-01-01T24:00", false, 24}, PeriodCase{"2023-02-29", false, 0},
+                      PeriodCase{"2024-04-31", false, 0}, PeriodCase{"2024-13-01", false, 0},
+                      PeriodCase{"2024-01-01T25:00", false, 0}, PeriodCase{"2024-01-01T06:30", false, 0},
+                      PeriodCase{"2024-1-1", false, 0}, PeriodCase{"24-01-01", false, 0},
+                      PeriodCase{"2024-01-01T6:00", false, 0}, PeriodCase{"", false, 0}));
+
+TEST(PeriodHour, TheFirstHourOfAYearIsRowZerosEnd) {
+  // "2024-01-01" from its start: the hour that ends at row 0's end, so the
+  // first row looked at is row 1.
+  std::int32_t hour = 0;
+  ASSERT_TRUE(period_hour("2024-01-01", false, hour));
+  const RowRange r = rows_in_period(2024, 8784, &hour, nullptr);
+  EXPECT_EQ(r.first, 1);
+  EXPECT_EQ(r.last, 8784);
+}
+
+TEST(RowsInPeriod, HoursBeginningAtFromAndEndingAtTo) {
+  std::int32_t from = 0;
+  std::int32_t to = 0;
+  ASSERT_TRUE(period_hour("2024-12-10", false, from));
+  ASSERT_TRUE(period_hour("2024-12-12", true, to));
+  const RowRange three_days = rows_in_period(2024, 8784, &from, &to);
+  EXPECT_EQ(three_days.last - three_days.first + 1, 72);
+  EXPECT_EQ(hour_of_row(2024, three_days.first).day, 10);
+  EXPECT_EQ(hour_of_row(2024, three_days.first).hour, 1);
+  EXPECT_EQ(hour_of_row(2024, three_days.last).day, 13);
+  EXPECT_EQ(hour_of_row(2024, three_days.last).hour, 0);
+  // Cut to the rows the table has; none at all when the period lies beyond.
+  const RowRange short_table = rows_in_period(2024, 8000, &from, &to);
+  EXPECT_GT(short_table.first, short_table.last);
+  ASSERT_TRUE(period_hour("2023-12-31T20:00", false, from));
+  ASSERT_TRUE(period_hour("2024-01-01T03:00", false, to));
+  const RowRange at_start = rows_in_period(2024, 8784, &from, &to);
+  EXPECT_EQ(at_start.first, 1);
+  EXPECT_EQ(at_start.last, 3);
+}
+
 }  // namespace
 }  // namespace kestrune::test

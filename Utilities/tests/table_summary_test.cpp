@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,16 @@ namespace kestrune::test {
 namespace {
 
 constexpr float M = -999.0F;
+
+// The heading of a table of 2024 whose labels name its year.
+SummaryHeading heading_of(std::string_view table_name, std::int32_t rows) {
+  SummaryHeading h;
+  h.table_name = table_name;
+  h.rows = rows;
+  h.year = 2024;
+  h.year_from_labels = true;
+  return h;
+}
 
 struct GapCase {
   const char* what;
@@ -79,7 +90,7 @@ TEST(SummaryText, ColumnsAndCsvShowHoursOfTheTableYear) {
   const StoredTable table = table_of({{12.5F, M}, {M, M}, {7.25F, M}});
   const auto summaries = summarise_table(table);
   const std::vector<std::string_view> names = {"A", "B"};
-  const SummaryHeading heading{"t.txt", 3, 2024, true};
+  const SummaryHeading heading = heading_of("t.txt", 3);
 
   EXPECT_EQ(summary_csv(heading, names, summaries),
             "location,hours_with_value,hours_missing,longest_gap_hours,longest_gap_from,longest_gap_to,"
@@ -97,10 +108,29 @@ TEST(SummaryText, ColumnsAndCsvShowHoursOfTheTableYear) {
             "-                     -      -       -\n");
 }
 
+TEST(SummaryText, InfinitiesAndNanAreNamedAsTheTableCsvNamesThem) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // A: an infinity among values; B: a NaN after a value (the range is then
+  // not known); C: -999.0004, which is a value and not the marker.
+  const StoredTable table = table_of({{1.0F, 2.0F, -999.0004F}, {inf, -nan, M}, {-inf, 3.0F, M}});
+  const auto summaries = summarise_table(table);
+  EXPECT_EQ(summaries[1].with_value, 3);
+  EXPECT_EQ(summaries[2].with_value, 1);
+  const std::vector<std::string_view> names = {"A", "B", "C"};
+  const std::string csv = summary_csv(heading_of("t", 3), names, summaries);
+  EXPECT_NE(csv.find("\nA,3,0,0,,,2024-01-01T01:00,2024-01-01T03:00,-inf,nan,inf\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nB,3,0,0,,,2024-01-01T01:00,2024-01-01T03:00,nan,nan,nan\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nC,1,2,2,2024-01-01T02:00,2024-01-01T03:00,2024-01-01T01:00,2024-01-01T01:00,-999.000,"
+                     "-999.000,-999.000\n"),
+            std::string::npos)
+      << csv;
+}
+
 TEST(SummaryText, CsvQuotesANameHoldingAComma) {
   const StoredTable table = table_of({{1.0F}});
   const std::vector<std::string_view> names = {"A,\"B"};
-  const std::string csv = summary_csv({"t", 1, 2024, true}, names, summarise_table(table));
+  const std::string csv = summary_csv(heading_of("t", 1), names, summarise_table(table));
   EXPECT_NE(csv.find("\n\"A,\"\"B\",1,0,0,"), std::string::npos) << csv;
 }
 

@@ -49,8 +49,14 @@ caught_writing() {
   kill -STOP "$pid"
   kill "-$signal" "$pid"
   kill -CONT "$pid"
-  wait "$pid"
-  status=$?
+  # Under job control wait also returns when the run is stopped (status
+  # 128 + SIGSTOP): wait again until it has really ended.
+  local tries
+  for tries in {1..100}; do
+    wait "$pid"
+    status=$?
+    ((status == 128 + $(kill -l STOP))) || break
+  done
 }
 
 report=()

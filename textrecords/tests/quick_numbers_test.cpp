@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "textrecords/decimal_scan.h"
 #include "textrecords/edit_input.h"
@@ -157,6 +159,67 @@ TEST(RealFieldInput, PlainFieldsAgreeWithTheGeneralRule) {
   }
 }
 
+// One F12.3 field read at once against short_decimal of its text: taken
+// exactly when the field has the plain shape (blanks, an optional minus sign,
+// digits up to the period in the ninth character, three decimals) and the
+// conversion decides, with the same value.
+::testing::AssertionResult f12_3_agrees(const std::string& field) {
+  float quick = 47.11F;
+  const bool taken = f12_3_field(field.data(), quick);
+  std::size_t p = field.find_first_not_of(' ');
+  const std::size_t first = p;
+  if (p < 8 && field[p] == '-') ++p;
+  const auto digits = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i) {
+      if (field[i] < '0' || field[i] > '9') return false;
+    }
+    return true;
+  };
+  const bool plain = p < 8 && digits(p, 8) && field[8] == '.' && digits(9, 12);
+  float reference = 47.11F;
+  const bool decided = plain && short_decimal(field.data() + first, field.data() + 12, reference) == 12 - first;
+  if (taken != decided) return ::testing::AssertionFailure() << '"' << field << "\": taken " << taken;
+  if (!taken && quick != 47.11F) return ::testing::AssertionFailure() << '"' << field << "\": refused but written";
+  if (taken && std::bit_cast<std::uint32_t>(quick) != std::bit_cast<std::uint32_t>(reference)) {
+    return ::testing::AssertionFailure() << '"' << field << "\": " << quick << " vs " << reference;
+  }
+#if defined(__SSE2__)
+  // The SSE2 road reads four characters more, which must change nothing.
+  for (const char* after : {"    ", "9999", "-.5\xff"}) {
+    const std::string sixteen = field + after;
+    float wide = 47.11F;
+    const bool wide_taken = f12_3_field_sse2(sixteen.data(), wide);
+    if (wide_taken != taken || std::bit_cast<std::uint32_t>(wide) != std::bit_cast<std::uint32_t>(quick)) {
+      return ::testing::AssertionFailure() << '"' << sixteen << "\": SSE2 " << wide_taken << ' ' << wide;
+    }
+  }
+#endif
+  return ::testing::AssertionSuccess();
+}
+
+TEST(F12Field, TakesThePlainFieldsAndNothingElse) {
+  std::mt19937 gen(41);
+  // Characters around the digits, the period and the blank, and bytes with
+  // the high bit set, which the byte arithmetic must not mistake for digits.
+  const char odd[] = {' ', '-', '.', '+', '/', ':', ',', '\t', '0', '9', 'E', '\x80', '\xb0', '\xb9', '\xc0', '\xff'};
+  for (int n = 0; n < 400000; ++n) {
+    std::string field(12, ' ');
+    const auto digits = 1 + gen() % 8;
+    for (std::size_t i = 8 - digits; i < 8; ++i) field[i] = static_cast<char>('0' + gen() % 10);
+    if (digits < 8 && gen() % 2 == 0) field[7 - digits] = '-';
+    field[8] = '.';
+    for (std::size_t i = 9; i < 12; ++i) field[i] = static_cast<char>('0' + gen() % 10);
+    for (int k = static_cast<int>(gen() % 3); k > 0; --k) field[gen() % 12] = odd[gen() % sizeof odd];
+    ASSERT_TRUE(f12_3_agrees(field));
+  }
+  for (const char* f : {"       0.000", "    -999.000", "99999999.999", "-9999999.999", "        .000", "       -.000",
+                        "       --1.0", "  - 1234.567", "1234 567.890", "   16384.125", "    1234.5678", "    1234,567",
+                        "    12345678", "   +1234.567", "  16777217.0", "16777217.000", "        -0.0"}) {
+    EXPECT_TRUE(f12_3_agrees(std::string(f).substr(0, 12))) << f;
+  }
+}
+
 // Fw.d output: the quick road against the general rule.
 ::testing::AssertionResult written_alike(float value, std::size_t width, int decimals) {
   std::string quick(width, '#');
@@ -193,7 +256,40 @@ TEST(RealFieldOutput, QuickFieldsAreTheGeneralOnes) {
   EXPECT_EQ(field, "       0.000");
 }
 
+TEST(RealFieldOutput, RunsOfFieldsStopAtTheFirstValueTheQuickRoadRefuses) {
+  std::mt19937 gen(43);
+  for (const auto& [width, decimals] : {std::pair<std::size_t, int>{12, 3}, {10, 2}, {12, 9}}) {
+    for (int n = 0; n < 2000; ++n) {
+      std::vector<float> values(1 + gen() % 20);
+      for (float& v : values) v = static_cast<float>(static_cast<int>(gen() % 2'000'000) - 1'000'000) / 1000.0F;
+      if (gen() % 2 == 0) values[gen() % values.size()] = std::numeric_limits<float>::quiet_NaN();
+      if (gen() % 4 == 0) values[gen() % values.size()] = 1e12F;
+      std::string runs(values.size() * width, '#');
+      const std::size_t taken = write_real_fields_quick(runs.data(), values.data(), values.size(), width, decimals);
+      std::size_t expected = 0;
+      std::string one(width, '#');
+      while (expected < values.size() && write_real_field_quick(one.data(), values[expected], width, decimals)) {
+        ASSERT_EQ(runs.substr(expected * width, width), one) << values[expected];
+        ++expected;
+      }
+      ASSERT_EQ(taken, expected);
+    }
+  }
+}
+
 #ifdef KESTRUNE_EXHAUSTIVE
+TEST(F12Field, EveryTableValueUpTo99999Point999IsTakenAsShortDecimalTakesIt) {
+  // -?d{1,5}.ddd right-justified in twelve characters: every whole number
+  // below 10^8 as the three decimals and the digits before them.
+  for (std::uint32_t n = 0; n < 100'000'000U; ++n) {
+    for (const bool negative : {false, true}) {
+      std::string field = plain(n, 4, 3, negative);
+      field.insert(0, 12 - field.size(), ' ');
+      ASSERT_TRUE(f12_3_agrees(field));
+    }
+  }
+}
+
 TEST(RealFieldOutput, EveryFloatIsWrittenAsTheGeneralRuleWritesIt) {
   for (std::uint64_t b = 0; b <= 0xffffffffULL; b += 1) {
     ASSERT_TRUE(written_alike(std::bit_cast<float>(static_cast<std::uint32_t>(b)), 12, 3));

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include "textrecords/tests/file_size_cap.h"
 #endif
 
 #include <filesystem>
@@ -281,22 +281,16 @@ TEST_F(TextFileTest, OnlyRegularFilesOpenAndNoneMakesTheOpenWait) {
 // Only POSIX can cap the size of a file for a test.
 
 TEST_F(TextFileTest, AFailedWriteGivesAWriteErrorAndTheSystemsReason) {
-  // Files may not grow past 10 bytes while the write lasts.
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction old_action {};
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   TextFile f;
-  const IoStatus opened = f.open(dir_ / "big.txt", OpenMode::ReadWrite);
-  (void)f.write_record("more than ten characters");
-  const IoStatus closed = f.close();
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  ASSERT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
+  IoStatus opened{};
+  IoStatus closed{};
+  {
+    // Files may not grow past 10 bytes while the write lasts.
+    const test::FileSizeCap cap(10);
+    opened = f.open(dir_ / "big.txt", OpenMode::ReadWrite);
+    (void)f.write_record("more than ten characters");
+    closed = f.close();
+  }
   EXPECT_EQ(opened, IoStatus::Ok);
   EXPECT_EQ(closed, IoStatus::WriteError);
   EXPECT_EQ(f.reason(), "File too large");
@@ -306,22 +300,17 @@ TEST_F(TextFileTest, AFailedWriteGivesAWriteErrorAndTheSystemsReason) {
 // leaves the file as it was before that write: it never ends in half a line.
 TEST_F(TextFileTest, AWriteTakenInPartIsCutBackToTheLastWholeRecord) {
   const fs::path p = file("first line\r\n");
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction old_action {};
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   TextFile f;
-  const IoStatus opened = f.open(p, OpenMode::ReadWrite);
-  const IoStatus skipped = f.skip_to_end();
-  (void)f.write_record("second line, longer than the room left");
-  const IoStatus closed = f.close();
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  ASSERT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
+  IoStatus opened{};
+  IoStatus skipped{};
+  IoStatus closed{};
+  {
+    const test::FileSizeCap cap(20);
+    opened = f.open(p, OpenMode::ReadWrite);
+    skipped = f.skip_to_end();
+    (void)f.write_record("second line, longer than the room left");
+    closed = f.close();
+  }
   EXPECT_EQ(opened, IoStatus::Ok);
   EXPECT_EQ(skipped, IoStatus::Ok);
   EXPECT_EQ(closed, IoStatus::WriteError);

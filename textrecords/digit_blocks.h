@@ -1,0 +1,81 @@
+// Digits eight at a time: characters loaded into a 64-bit word, checked and
+// converted with a few whole-word operations instead of a loop over the
+// characters.  The technique is the usual one of SIMD-within-a-register:
+// one test of the high bit of every byte after an addition classifies eight
+// characters at once, and eight digits become a number by three multiply-add
+// steps that pair up neighbouring bytes, then 16-bit and 32-bit halves (and
+// the reverse: a number split by multiply-shift divisions into 32-bit,
+// 16-bit and 8-bit halves becomes its eight digits).
+//
+// Words hold the characters in reading order from the lowest byte up, on
+// every machine; loads and stores go through memcpy.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace kestrune {
+
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Eight characters as they lie in memory, the first in the lowest byte.
+inline std::uint64_t load8(const char* p) noexcept {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+// Four characters, the first in the lowest byte.
+inline std::uint32_t load4(const char* p) noexcept {
+  std::uint32_t x;
+  std::memcpy(&x, p, 4);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+  return x;
+}
+
+// Stores the eight characters of x, the lowest byte first.
+inline void store8(char* p, std::uint64_t x) noexcept {
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  std::memcpy(p, &x, 8);
+}
+
+// The high bit of every byte of x (ASCII only) that is not a digit.
+inline std::uint64_t non_digit_bytes(std::uint64_t x) noexcept {
+  const std::uint64_t at_least_colon = x + 0x46 * kEveryByte;                       // high bit: byte >= '9' + 1
+  const std::uint64_t below_zero = ~((x | 0x80 * kEveryByte) - 0x30 * kEveryByte);  // high bit: byte < '0'
+  return (at_least_colon | below_zero) & 0x80 * kEveryByte;
+}
+
+// The value of eight digit characters (the first the most significant).
+inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
+  x -= 0x30 * kEveryByte;
+  x = x * 10 + (x >> 8);  // each 16-bit lane: two digits in its low byte
+  x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  return static_cast<std::uint32_t>(x);
+}
+
+// The eight decimal digits of v < 10^8, leading zeros included, as byte
+// values 0 to 9 (not characters), the most significant in the lowest byte.
+inline std::uint64_t eight_digit_values(std::uint32_t v) noexcept {
+  // Halves of four digits in 32-bit lanes, the leading half in the low lane.
+  const std::uint64_t y = std::uint64_t{v / 10000} | (std::uint64_t{v % 10000} << 32);
+  // y / 100 in each lane: y x 10486 / 2^20 is exact for y < 10^4, and the
+  // product stays inside its lane.
+  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007FULL;
+  z |= (y - z * 100) << 16;  // 16-bit lanes of two digits
+  // z / 10 in each lane: z x 103 / 2^10 is exact for z < 100.
+  std::uint64_t t = ((z * 103) >> 10) & 0x000F000F000F000FULL;
+  t |= (z - t * 10) << 8;
+  return t;
+}
+
+// The high bit of every byte of x, digit values 0 to 9, that is not zero.
+inline std::uint64_t nonzero_digit_bytes(std::uint64_t digit_values) noexcept {
+  return (digit_values + 0x7F * kEveryByte) & 0x80 * kEveryByte;
+}
+
+}  // namespace kestrune
