@@ -28,9 +28,11 @@ void set_up_year(HourlyTable& t, std::int32_t year) noexcept {
 
 void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl) {
   t.JDAY1 = JULIAN(year, 1, 1);
+  // "Gregrian" is kept as it stands on purpose: files and logs of years depend on it.
   say(io, {out("Gregrian day 1 = "), out(t.JDAY1)});
   t.NL = nl;
   const auto locations = static_cast<std::size_t>(nl);
+  // This text is kept exactly as it stands on purpose: logs of years depend on it.
   create_or_stop("**Allocation failed for flow**", [&t, locations] {
     t.FLOW.allocate(static_cast<std::size_t>(max_rows) * locations);
     t.JENTRY.assign(locations, 0);
@@ -67,6 +69,7 @@ void fill_gaps(RunIo& io, HourlyTable& t) {
   if (t.NHOURS >= t.YEAR_HOURS) return;
   say(io, {out("missing hours in the file!")});
   say(io, {out("add blank lines")});
+  // Kept exactly as it stands on purpose: logs of years depend on it.
   say(io, {out("run this program twice!!!!")});
   for (std::int32_t k = t.NHOURS + 1; k <= t.YEAR_HOURS; ++k) {
     t.label(k).assign(placeholder_label);

@@ -28,6 +28,7 @@ std::string_view table_name(const Configuration& c) { return trim_blanks(c.OUTPU
 [[noreturn]] void cannot_open(RunIo& io, const Configuration& c, std::string_view text, std::size_t name_chars,
                               std::string_view reason) {
   say(io, {out(text), out(c.OUTPUTFILENAME.sub(1, name_chars))});
+  // "Program aborted @ 42" is kept exactly as it stands on purpose: logs of years depend on it.
   stop_after_open_failure(table_name(c), reason, "Program aborted @ 42");
 }
 

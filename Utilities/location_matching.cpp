@@ -10,6 +10,7 @@ namespace kestrune {
 void match_locations(RunIo& io, std::span<const FixedText<4>> GNAME, const ProviderData& p,
                      std::vector<std::int32_t>& JENTRY) {
   say(io, {out("Looking for matching locations")});
+  // This header is kept exactly as it stands on purpose: logs of years depend on it.
   say(io, {out("    QVlocation   entry# gname entry")});
   std::fill(JENTRY.begin(), JENTRY.end(), 0);
   const auto nl = static_cast<std::int32_t>(GNAME.size());

@@ -74,6 +74,7 @@ void read_header(RunIo& io, TextFile& missing_data, ProviderData& p) {
 }
 
 void create_provider_storage(ProviderData& p) {
+  // Says "flow" for QVFLOW too: kept exactly as it stands on purpose (logs of years depend on it).
   create_or_stop("**Allocation failed for flow**", [&p] {
     p.VALUE.assign(static_cast<std::size_t>(p.NCOL), missing_value);
     p.QVFLOW.allocate(static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL));

@@ -13,6 +13,7 @@ namespace kestrune {
 inline constexpr std::string_view run_report_name = "runReport.txt";
 inline constexpr std::string_view missing_data_name = "debug/missing QV data";
 
+// Kept exactly as it stands on purpose: run reports of years depend on it.
 inline constexpr std::string_view started_line = "Kestr.exe - started";
 inline constexpr std::string_view normal_ending_line = "Kestrune.exe - normal ending";
 inline constexpr std::string_view garbage_hourlysrc_line = "Garbage in the hourlysrc.txt file";

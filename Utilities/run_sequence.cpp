@@ -35,6 +35,7 @@ RunDate take_run_date(RunIo& io, std::string_view today) {
 
 void closing_summary(RunIo& io, const Configuration& c) {
   say(io, {});
+  // "Output file :" is kept exactly as it stands on purpose: logs of years depend on it.
   say(io, {out("Output file :"), out(c.OUTPUTFILENAME.sub(1, 40))});
   say(io, {});
   std::vector<OutItem> locations;
@@ -146,6 +147,8 @@ void run_steps(RunState& run) {
   closing_summary(io, run.config);
   (void)run.provider.file.close();
   append_to_run_report(io, normal_ending_line);
+  // "Time ofrun:" and the compile-date line are kept exactly as they stand on
+  // purpose: files and logs of years depend on them.
   say(io, {out("Time ofrun:"), out(run.date.YEAR), out(run.date.MON), out(run.date.DAY), out(unset_number)});
   say(io, {out("Compile date 2024/01/19 - New QV format")});
   say(io, {out(normal_ending_line)});

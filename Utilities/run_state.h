@@ -56,7 +56,7 @@ struct RunDate {
   std::int32_t DAY = 0;
 };
 
-// Step 5: the configuration file and what it names.
+// The configuration file and what it names (read_configuration).
 struct Configuration {
   std::int32_t YEAR_KEY = 0;
   FixedText<80> FLN;
@@ -114,7 +114,7 @@ struct HourlyTable {
   const FixedText<19>& label(std::int32_t k) const noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
 };
 
-// Step 10: the provider hourly file.
+// The provider hourly file (read_provider_file, match_locations).
 struct ProviderData {
   std::array<FixedText<12>, max_entries> ENTRY;
   std::int32_t NCOL = 0;

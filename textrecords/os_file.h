@@ -1,8 +1,9 @@
 // The few calls this program makes to the operating system for its files:
 // opening regular files, reading and writing them, locking directories and
-// replacing a file through a temporary one.  Everything here lives in one
-// source file per system (os_file_posix.cpp, os_file_windows.cpp); the
-// build picks the one of the system it builds for.
+// replacing a file through a temporary one.  What the two systems share (the
+// temporary files' names) is in os_file.cpp; every call to the system is in
+// the source file of its system (os_file_posix.cpp, os_file_windows.cpp),
+// and the build compiles the one of the system it builds for.
 #pragma once
 
 #include <cstddef>

@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
-# A rewrite whose writes fail part way (a file size limit; a full file
-# system where one can be made): the old table stays byte for byte, no
-# temporary file is left, and the report says why.
-#   failed_write.sh KESTRUNE_BINARY
+# A rewrite whose writes fail part way (CASE size_limit: a file size limit;
+# CASE full_file_system: a full file system, skipped where one cannot be
+# made): the old table stays byte for byte, no temporary file is left, and
+# the report says why.
+#   failed_write.sh KESTRUNE_BINARY CASE
 source "$(dirname "$0")/lib.sh"
+case_name=${2:?usage: failed_write.sh KESTRUNE_BINARY size_limit|full_file_system}
 work=$scratch/work
 mkdir -p "$work/debug" "$work/small"
 configuration "$work/2024_Kestrune.cfg" provider.txt table.txt G001 G002 G003
 printf 'G001 G002 G003\r\n2024-01-01 01:00 1.5 2.5 3.5\r\n' >"$work/provider.txt"
 placeholder_table "$work/table.txt" 3
 cp "$work/table.txt" "$scratch/old"
+
+# A file system of 600 KiB holding a 470 KiB table has no room for the new one.
+if [[ $case_name == full_file_system ]]; then
+  [[ $(id -u) == 0 ]] || skip "full file system: only root can mount a small tmpfs"
+  mount -t tmpfs -o size=600k kestrune-test "$work/small" 2>"$scratch/err" ||
+    skip "full file system: no tmpfs here: $(cat "$scratch/err")"
+  trap 'umount "$work/small" 2>/dev/null; rm -rf "$scratch"' EXIT
+  configuration "$work/2024_Kestrune.cfg" provider.txt small/table.txt G001 G002 G003
+  cp "$scratch/old" "$work/small/table.txt"
+  (cd "$work" && exec faketime "$run_date" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  ((status == 38)) || fail "full file system: exit status $status, not 38"
+  expected="kestrune: error 38: error during write (No space left on device), file small/table.txt"
+  [[ $(cat "$scratch/err") == "$expected" ]] || fail "full file system: error stream '$(cat "$scratch/err")'"
+  cmp -s "$work/small/table.txt" "$scratch/old" || fail "full file system: the old table changed"
+  no_leftovers "$work/small"
+  umount "$work/small"
+  finish
+fi
+[[ $case_name == size_limit ]] || { echo "unknown case: $case_name" >&2; exit 2; }
 
 # Files may grow to 100 KiB only; the limit's signal is ignored, so the
 # write fails with an error instead of ending the process.
@@ -52,20 +74,4 @@ size=$(stat -c %s "$report/runReport.txt")
 cmp -s <(tail -c ${#start_line} "$report/runReport.txt") <(printf '%s' "$start_line") ||
   fail "run report at the limit: it does not end with the whole start line"
 
-# A file system of 600 KiB holding a 470 KiB table has no room for the new one.
-if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=600k kestrune-test "$work/small" 2>/dev/null; then
-  trap 'umount "$work/small" 2>/dev/null; rm -rf "$scratch"' EXIT
-  configuration "$work/2024_Kestrune.cfg" provider.txt small/table.txt G001 G002 G003
-  cp "$scratch/old" "$work/small/table.txt"
-  (cd "$work" && exec faketime "$run_date" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
-  status=$?
-  ((status == 38)) || fail "full file system: exit status $status, not 38"
-  expected="kestrune: error 38: error during write (No space left on device), file small/table.txt"
-  [[ $(cat "$scratch/err") == "$expected" ]] || fail "full file system: error stream '$(cat "$scratch/err")'"
-  cmp -s "$work/small/table.txt" "$scratch/old" || fail "full file system: the old table changed"
-  no_leftovers "$work/small"
-  umount "$work/small"
-else
-  echo "full file system: skipped (a small tmpfs cannot be mounted here)"
-fi
 finish
