@@ -11,8 +11,7 @@
 #include "Utilities/tests/run_fixture.h"
 
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
+#include "textrecords/tests/file_size_cap.h"
 #endif
 
 namespace kestrune::test {
@@ -225,18 +224,10 @@ TEST_F(DryRun, NoChangesFileWhenTheTableIsNotReplaced) {
   write("provider_hourly.txt", "RIV1\n2024-01-01 01:00 12.5\n");
 
   for (const char* changes : {"changes.csv", "-"}) {
-    rlimit old_limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction old_action {};
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 8192;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const RunOutcome outcome = run_with(false, std::string(changes));
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    EXPECT_EQ(::sigaction(SIGXFSZ, &old_action, nullptr), 0);
+    const RunOutcome outcome = [&] {
+      const FileSizeCap cap(8192);
+      return run_with(false, std::string(changes));
+    }();
 
     EXPECT_EQ(outcome.status, 38) << changes;
     EXPECT_EQ(outcome.errors, "kestrune: error 38: error during write (File too large), file table_2024.txt\n");
