@@ -136,8 +136,7 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
   // The provider's file named as the table would be replaced by a table (or
   // a table created where the provider's file is expected).
   if (const fs::path provider = path_in_run(io, c.INPUTFILENAME); !path.empty() && !provider.empty()) {
-    std::error_code ec;
-    if (path.lexically_normal() == provider.lexically_normal() || fs::equivalent(path, provider, ec)) {
+    if (names_one_file(path, provider)) {
       std::string message = "kestrune: ";
       message += trim_blanks(c.FLN);
       message += " names ";

@@ -5,6 +5,9 @@
 #endif
 
 #include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace kestrune {
@@ -125,6 +128,22 @@ std::optional<std::int32_t> four_digit_year(std::string_view text) {
   return year;
 }
 
+// An option that takes a value, as "--name VALUE" or "--name=VALUE": false
+// when arguments[i] is not that option.  `value` is empty when the command
+// line ends after "--name"; otherwise i moves past the value.
+bool option_value(std::string_view name, std::span<const std::string_view> arguments, std::size_t& i,
+                  std::optional<std::string_view>& value) {
+  const std::string_view argument = arguments[i];
+  if (!argument.starts_with(name)) return false;
+  if (argument.size() == name.size()) {
+    value = i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt;
+    return true;
+  }
+  if (argument[name.size()] != '=') return false;
+  value = argument.substr(name.size() + 1);
+  return true;
+}
+
 }  // namespace
 
 KestruneArguments read_kestrune_arguments(std::span<const std::string_view> arguments) {
@@ -139,39 +158,27 @@ KestruneArguments read_kestrune_arguments(std::span<const std::string_view> argu
       a.action = KestruneArguments::Action::Version;
       return a;
     }
-    if (argument == "--year" || argument.starts_with("--year=")) {
-      std::string_view value;
-      if (argument == "--year") {
-        if (i + 1 == arguments.size()) return refused("--year needs a year, such as --year 2024");
-        value = arguments[++i];
-      } else {
-        value = argument.substr(7);
-      }
-      a.year = four_digit_year(value);
+    std::optional<std::string_view> value;
+    if (option_value("--year", arguments, i, value)) {
+      if (!value) return refused("--year needs a year, such as --year 2024");
+      a.year = four_digit_year(*value);
       if (!a.year)
-        return refused("--year needs a year of four digits, such as --year 2024, not '" + std::string(value) + "'");
+        return refused("--year needs a year of four digits, such as --year 2024, not '" + std::string(*value) + "'");
       continue;
     }
     if (argument == "--dry-run") {
       a.dry_run = true;
       continue;
     }
-    if (argument == "--changes" || argument.starts_with("--changes=")) {
-      std::string_view value;
-      if (argument == "--changes") {
-        if (i + 1 == arguments.size()) return refused("--changes needs a file name, such as --changes changes.csv");
-        value = arguments[++i];
-      } else {
-        value = argument.substr(10);
-      }
-      if (value.empty()) return refused("--changes needs a file name, such as --changes changes.csv");
+    if (option_value("--changes", arguments, i, value)) {
+      if (!value || value->empty()) return refused("--changes needs a file name, such as --changes changes.csv");
       // An option taken for the file name would be lost (--changes --dry-run
       // would run for real); a file whose name begins with - is ./-name.
-      if (value.size() > 1 && value.front() == '-') {
+      if (value->size() > 1 && value->front() == '-') {
         return refused("--changes needs a file name, such as --changes changes.csv, not the option '" +
-                       std::string(value) + "'");
+                       std::string(*value) + "'");
       }
-      a.changes = std::string(value);
+      a.changes = std::string(*value);
       continue;
     }
     if (argument.starts_with("-")) return refused("unknown option '" + std::string(argument) + "'");

@@ -234,11 +234,9 @@ DataRecord take_data_record(ProviderLines& lines, HourlyTable& t, ProviderData& 
     if (ok(status)) taken.status = *failed;
     return taken;
   }
-  const DataRecord r = placed(t, p, place_record(t.JDAY1, table_rows(t), p.YYYY, p.MM, p.DD, p.HH), status);
-  taken.kind = r.kind;
-  taken.row = r.row;
-  taken.unheld_values = r.unheld_values;
-  return taken;
+  DataRecord r = placed(t, p, place_record(t.JDAY1, table_rows(t), p.YYYY, p.MM, p.DD, p.HH), status);
+  r.line = taken.line;
+  return r;
 }
 
 namespace {

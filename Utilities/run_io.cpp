@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "textrecords/list_output.h"
@@ -47,6 +48,11 @@ std::filesystem::path path_in_run(const RunIo& io, std::string_view name) {
   std::filesystem::path path = io.directory / std::filesystem::path(std::string(trimmed));
   path.make_preferred();
   return path;
+}
+
+bool names_one_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return a.lexically_normal() == b.lexically_normal() || std::filesystem::equivalent(a, b, ec);
 }
 
 }  // namespace kestrune

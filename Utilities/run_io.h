@@ -93,4 +93,8 @@ void require(RunIo& io, IoStatus status, TextFile& file);
 // separators ("debug\missing QV data" on Windows).
 std::filesystem::path path_in_run(const RunIo& io, std::string_view name);
 
+// Whether two paths name one file: the same path once "." and ".." are
+// taken out, or two names (links) of one existing file.
+bool names_one_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace kestrune

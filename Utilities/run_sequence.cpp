@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "Utilities/configuration.h"
@@ -53,13 +52,12 @@ void closing_summary(RunIo& io, const Configuration& c) {
 void check_changes_file_name(RunIo& io, const std::optional<std::string>& changes, const Configuration& c) {
   if (!changes || *changes == "-") return;
   namespace fs = std::filesystem;
-  const fs::path path = (io.directory / fs::path(*changes)).lexically_normal();
+  const fs::path path = io.directory / fs::path(*changes);
   for (const std::string_view name : {trim_blanks(c.OUTPUTFILENAME), trim_blanks(c.INPUTFILENAME), trim_blanks(c.FLN),
                                       run_report_name, missing_data_name}) {
     const fs::path other = path_in_run(io, name);
     if (other.empty()) continue;
-    std::error_code ec;
-    if (path == other.lexically_normal() || fs::equivalent(path, other, ec)) {
+    if (names_one_file(path, other)) {
       stop_on_data_error("kestrune: --changes names " + std::string(name) +
                          ", a file this run reads or writes; give the changes a file name of their own");
     }

@@ -5,13 +5,15 @@
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/table_hours.h"
+#include "Utilities/table_row.h"
 #include "common/gregorian_calendar.h"
 
 namespace kestrune {
 namespace {
 
-constexpr std::size_t label_width = 16;
-constexpr std::size_t name_width = 12;
+// The header row (A16,<NL>A12) has the data rows' widths.
+constexpr std::size_t label_width = table_label_width;
+constexpr std::size_t name_width = table_value_width;
 constexpr std::size_t shown_length = 40;
 
 // A piece of a file in a message: cut short, control characters as '?'.

@@ -7,6 +7,7 @@
 #include "Utilities/csv_field.h"
 #include "Utilities/run_state.h"
 #include "Utilities/table_hours.h"
+#include "Utilities/table_row.h"
 #include "textrecords/edit_output.h"
 
 namespace kestrune {
@@ -32,7 +33,7 @@ void append_value(std::string& text, std::string& field, float v) {
     return;
   }
   field.clear();
-  write_real_field(field, v, 12, 3);
+  write_real_field(field, v, table_value_width, table_value_decimals);
   if (field.find('*') == std::string::npos) {
     text.append(field, field.find_first_not_of(' '));
     return;

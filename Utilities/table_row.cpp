@@ -11,19 +11,15 @@
 namespace kestrune {
 namespace {
 
-constexpr std::size_t label_width = 16;
-constexpr std::size_t value_width = 12;
-constexpr int value_decimals = 3;
-
 // Value fields written without a decimal point are whole numbers, as a
 // person editing the table means them (125 is 125.0, -999 is -999.0), not
 // numbers with three implied decimals.  Every row this program writes has
 // the point, so only hand-edited fields are read again.
 void read_whole_numbers(std::string_view record, std::span<float> values) noexcept {
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::size_t start = label_width + value_width * i;
+    const std::size_t start = table_label_width + table_value_width * i;
     if (start >= record.size()) break;
-    const std::string_view field = record.substr(start, value_width);
+    const std::string_view field = record.substr(start, table_value_width);
     if (field.find('.') != std::string_view::npos || trim_blanks(field).empty()) continue;
     float whole = 0.0F;
     if (ok(read_real_field_general(field, 0, whole))) values[i] = whole;
@@ -36,14 +32,15 @@ bool read_table_row(std::string_view record, FixedText<19>& label, std::span<flo
   // A plain row of full length takes the quick road; any other goes through
   // the row layout, and one the layout cannot take whole is read again
   // leniently.
-  if (read_plain_row(record, label_width, label.data(), label.size(), value_width, value_decimals, values)) {
+  if (read_plain_row(record, table_label_width, label.data(), label.size(), table_value_width, table_value_decimals,
+                     values)) {
     return false;
   }
   const RepeatCount counts[] = {{"NL", static_cast<std::int32_t>(values.size())}};
   const InItem items[] = {in(label), in(values)};
   TextValueSource row(record);
   const IoStatus s = formatted_read(row, layouts::table_row(), items, counts);
-  const std::size_t full_length = label_width + value_width * values.size();
+  const std::size_t full_length = table_label_width + table_value_width * values.size();
   if (record.size() >= full_length && (s == IoStatus::Ok || s == IoStatus::RepeatCountError)) {
     read_whole_numbers(record, values);
     return false;

@@ -9,9 +9,8 @@ set -uo pipefail
 
 skip=77
 binary=$(realpath "${1:?usage: $0 KESTRUNE_BINARY}")
-libfaketime=$(find /usr/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)
+source "$(dirname "$0")/../fake_date.sh"
 [[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime): skipped"; exit $skip; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-preview.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 failures=0

@@ -36,10 +36,7 @@ binary=$1
 case_dir=${2%/}
 case_name=$(basename "$case_dir")
 
-# The date library is preloaded directly: the faketime wrapper's own
-# semaphore makes runs started alongside each other fail now and then
-# ("sem_open: File exists").
-libfaketime=$(find /usr/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)
+source "$(dirname "$0")/../fake_date.sh"
 if [[ -z $libfaketime ]]; then
   echo "$case_name: libfaketime.so.1 not found (Debian package faketime)" >&2
   exit 1
@@ -99,8 +96,6 @@ fi
 run_date=$(<"$case_dir/date")
 
 # --- run --------------------------------------------------------------------
-# libfaketime is preloaded; a sanitizer build must not insist on coming first.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" "${args[@]}") \
   >"$out/stdout" 2>"$out/stderr"
 status=$?

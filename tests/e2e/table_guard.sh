@@ -9,11 +9,8 @@ set -uo pipefail
 
 skip=77
 binary=$(realpath "${1:?usage: $0 KESTRUNE_BINARY}")
-# The date library is preloaded directly: the faketime wrapper's own
-# semaphore makes a run fail now and then when other suites run alongside.
-libfaketime=$(find /usr/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)
+source "$(dirname "$0")/../fake_date.sh"
 [[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime): skipped"; exit $skip; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-guard.XXXXXX") || exit 1
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 failures=0

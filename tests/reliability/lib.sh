@@ -4,9 +4,6 @@
 set -uo pipefail
 
 binary=$(realpath "${1:?usage: $0 KESTRUNE_BINARY}")
-command -v faketime >/dev/null || { echo "faketime is not installed (Debian package faketime)" >&2; exit 1; }
-# faketime preloads its library, which a sanitizer build must accept.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-reliability.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 run_date="2024-03-01 12:00:00"
@@ -21,12 +18,11 @@ finish() {
   exit 0
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../fake_date.sh"
+[[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime)" >&2; exit 1; }
+
 # kestrune KEY in directory DIR, with the fixed date; extra arguments go to
 # the environment of faketime (none usually).
-# The date library is preloaded directly: the faketime wrapper's own
-# semaphore makes some of many runs started together fail.
-libfaketime=$(find /usr/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)
-[[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime)" >&2; exit 1; }
 run_in() {
   local dir=$1 key=$2
   (cd "$dir" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" "$key")
