@@ -34,7 +34,8 @@ void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl)
   const auto locations = static_cast<std::size_t>(nl);
   // This text is kept exactly as it stands on purpose: logs of years depend on it.
   create_or_stop("**Allocation failed for flow**", [&t, locations] {
-    t.FLOW.allocate(static_cast<std::size_t>(max_rows) * locations);
+    // The load or the creation sets every row: the flows are written through.
+    t.FLOW.allocate(static_cast<std::size_t>(max_rows) * locations, Filling::Through);
     t.JENTRY.assign(locations, 0);
   });
 }

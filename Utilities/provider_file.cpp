@@ -77,7 +77,14 @@ void create_provider_storage(ProviderData& p) {
   // Says "flow" for QVFLOW too: kept exactly as it stands on purpose (logs of years depend on it).
   create_or_stop("**Allocation failed for flow**", [&p] {
     p.VALUE.assign(static_cast<std::size_t>(p.NCOL), missing_value);
-    p.QVFLOW.allocate(static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL));
+    const std::size_t count = static_cast<std::size_t>(max_rows) * static_cast<std::size_t>(p.NCOL);
+    // Only rows that receive a record are written.  A provider file at least
+    // as large as the block is taken to hold the year's records, filling it
+    // through; a smaller one cannot fill even half of it (each value takes
+    // at least two characters for its four bytes).
+    const long long left = p.file.unread_bytes();
+    const bool through = left >= 0 && static_cast<unsigned long long>(left) >= count * sizeof(float);
+    p.QVFLOW.allocate(count, through ? Filling::Through : Filling::Rows);
     p.stored.assign(static_cast<std::size_t>(max_rows) + 1, 0);
   });
 }

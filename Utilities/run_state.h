@@ -16,6 +16,7 @@
 
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
+#include "Utilities/unset_floats.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
@@ -65,24 +66,6 @@ struct Configuration {
   FixedText<128> OUTPUTFILENAME;
   std::int32_t NL = 0;
   std::vector<FixedText<4>> GNAME;
-};
-
-// Floats made without a value: the pages of a large block are first touched
-// where a value is written, so that rows no step sets cost nothing and rows
-// a step sets are written once.  Each user sets what it reads.
-class UnsetFloats {
- public:
-  void allocate(std::size_t count) {
-    values_ = std::make_unique_for_overwrite<float[]>(count);
-    size_ = count;
-  }
-  float* data() noexcept { return values_.get(); }
-  const float* data() const noexcept { return values_.get(); }
-  std::size_t size() const noexcept { return size_; }
-
- private:
-  std::unique_ptr<float[]> values_;
-  std::size_t size_ = 0;
 };
 
 // The hourly table: max_rows rows of NL flows, row k (1-based) at

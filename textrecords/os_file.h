@@ -187,6 +187,17 @@ Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, 
 // instead of ending the process with SIGXFSZ.  Nothing to do on Windows.
 void ignore_file_size_signal() noexcept;
 
+// Memory for a large array that starts without values: pages of zeros
+// from the system, each taken from it where the array is first written.
+// With `whole_pages`, the parts of the block that fill whole 2 MB pages are
+// offered to the system as large pages (Linux), one fault where there would
+// be 512; the caller asks for it only when it will write the array through,
+// since a large page is taken whole at its first write.  Returns nullptr
+// when the system refuses the memory.  Windows: committed pages, no large
+// ones.
+void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept;
+void free_pages(void* block, std::size_t bytes) noexcept;
+
 // Puts the standard output and error streams in the system's own line ends:
 // every "\n" the program writes reaches a POSIX console as it is and a
 // Windows one as CR LF (the C runtime's text mode).

@@ -397,6 +397,20 @@ void stop_removing_on_signal() noexcept {
   pending.store(false);
 }
 
+// Committed pages take memory only where they are first written; large
+// pages would need a privilege users do not have, so `whole_pages` changes
+// nothing here.
+void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept {
+  (void)whole_pages;
+  if (bytes == 0) return nullptr;
+  return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void free_pages(void* block, std::size_t bytes) noexcept {
+  (void)bytes;
+  if (block != nullptr) (void)::VirtualFree(block, 0, MEM_RELEASE);
+}
+
 void use_console_line_ends() noexcept {
   // Text mode turns every "\n" written into CR LF, as Windows programs end
   // their lines; whatever the runtime started the streams in, they are put

@@ -221,7 +221,7 @@ RoadResult read_by_road(const std::filesystem::path& path, std::size_t columns, 
   ProviderData p;
   p.NCOL = static_cast<std::int32_t>(columns);
   p.VALUE.assign(columns, -999.0F);
-  p.QVFLOW.allocate(8784 * columns);
+  p.QVFLOW.allocate(8784 * columns, Filling::Rows);
   p.stored.assign(8785, 0);
   EXPECT_TRUE(ok(p.file.open(path, OpenMode::ReadExisting, "provider")));
   std::string_view header;
