@@ -57,7 +57,8 @@ using TokenRoad = std::size_t (*)(const char*, float&);
     return ::testing::AssertionFailure() << '"' << token << after << "\": " << used << " characters, short_decimal "
                                          << rule_used;
   }
-  if (bits(quick) != bits(rule)) return ::testing::AssertionFailure() << '"' << token << "\": " << quick << " vs " << rule;
+  if (bits(quick) != bits(rule))
+    return ::testing::AssertionFailure() << '"' << token << "\": " << quick << " vs " << rule;
   float slow = 0.0F;
   if (!general(std::string_view(p, used), slow) || bits(slow) != bits(quick)) {
     return ::testing::AssertionFailure() << '"' << token << "\": the general conversion gives " << slow;
@@ -81,21 +82,29 @@ TEST(PlainToken, TakesThePlainTokensOfUpToEightDigitsAsShortDecimalDoes) {
     bool sse2;   // decided by plain_token_sse2
   };
   const Case cases[] = {
-      {"-999", true, true},          {"0", true, true},           {"0.000", true, true},
-      {"-0", true, true},            {"+5", true, true},          {"-0.0", true, true},
-      {"00012", true, true},         {"-999.0", true, true},      {"12.5", true, true},
-      {"20000.123", true, true},     {"16385.999", true, true},   {"1234567.8", true, true},
-      {"12345678", false, true},     {"1234567", true, true},     {"0000000.1", true, true},
-      {".5", true, true},            {"5.", true, true},          {"-.5", true, true},
-      {"+.25", true, true},          {"99999999", false, true},   {"9999999.9", true, true},
-      {"99999.999", true, true},     {".12345678", true, true},   {"1.234567", true, true},
-      {"123456789", false, false},   {"1234567.89", false, false}, {".123456789", false, false},
-      {"0.00000001", false, false},  {"-", false, false},         {"+", false, false},
-      {".", false, false},           {"-.", false, false},        {"", false, false},
-      {"x", false, false},           {"+-5", false, false},       {"--5", false, false},
-      {"1.2.3", true, false},        {"1e5", true, true},         {"12x", true, true},
-      {"1,5", true, true},           {"7/", true, true},          {"0.1", true, true},
-      {"16777217", false, false},    {"1677721.7", true, true},   {"-9999999", true, true},
+      {"-999", true, true},         {"0", true, true},
+      {"0.000", true, true},        {"-0", true, true},
+      {"+5", true, true},           {"-0.0", true, true},
+      {"00012", true, true},        {"-999.0", true, true},
+      {"12.5", true, true},         {"20000.123", true, true},
+      {"16385.999", true, true},    {"1234567.8", true, true},
+      {"12345678", false, true},    {"1234567", true, true},
+      {"0000000.1", true, true},    {".5", true, true},
+      {"5.", true, true},           {"-.5", true, true},
+      {"+.25", true, true},         {"99999999", false, true},
+      {"9999999.9", true, true},    {"99999.999", true, true},
+      {".12345678", true, true},    {"1.234567", true, true},
+      {"123456789", false, false},  {"1234567.89", false, false},
+      {".123456789", false, false}, {"0.00000001", false, false},
+      {"-", false, false},          {"+", false, false},
+      {".", false, false},          {"-.", false, false},
+      {"", false, false},           {"x", false, false},
+      {"+-5", false, false},        {"--5", false, false},
+      {"1.2.3", true, false},       {"1e5", true, true},
+      {"12x", true, true},          {"1,5", true, true},
+      {"7/", true, true},           {"0.1", true, true},
+      {"16777217", false, false},   {"1677721.7", true, true},
+      {"-9999999", true, true},
   };
   const std::string followers[] = {"", " ", "\t", ",", "/", "x", "\x80", "\xff", "e5", ".5", "*2", "\n"};
   for (const auto& [name, road] : roads()) {
@@ -105,7 +114,8 @@ TEST(PlainToken, TakesThePlainTokensOfUpToEightDigitsAsShortDecimalDoes) {
         EXPECT_TRUE(agrees(road, c.token, after, taken)) << name;
         // A period after the token makes it another token.
         if (after.empty() || after[0] != '.') {
-          EXPECT_EQ(taken, std::string_view(name) == "words" ? c.words : c.sse2) << name << " \"" << c.token << after << '"';
+          EXPECT_EQ(taken, std::string_view(name) == "words" ? c.words : c.sse2)
+              << name << " \"" << c.token << after << '"';
         }
       }
     }
@@ -129,15 +139,22 @@ TEST(PlainToken, RandomTextsAgreeWithShortDecimal) {
 }
 
 // Runs of values as providers write them, of every length around the
-// sixteen characters from which the last tokens are read from a copy, some
-// damaged; the text sits at the very end of its memory.
+// sixteen characters compared at once, with runs of blanks of every length,
+// some damaged; the text sits at the very end of its memory.
 std::string random_values(std::mt19937& gen, std::size_t count) {
   const auto u = [&gen](unsigned n) { return static_cast<unsigned>(gen() % n); };
-  const char* fixed[] = {"-999", "0", "0.000", "-0", "+5", "00012", "-999.0", "12345678", "123456789012345",
-                         "1234567890123456", ".5", "5.", "20000.123"};
+  const char* fixed[] = {
+      "-999", "0",  "0.000",    "-0", "+5", "00012", "-999.0", "12345678", "123456789012345", "1234567890123456",
+      ".5",   "5.", "20000.123"};
   std::string text;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) text += u(6) == 0 ? " \t" : " ";
+    if (i > 0) {
+      const unsigned gap = u(12);  // now and then a run of blanks beyond the sixteen characters compared at once
+      text += gap == 0   ? " \t"
+              : gap == 1 ? std::string(1 + u(24), ' ')
+              : gap == 2 ? std::string(u(20), ' ') + "\t"
+                         : " ";
+    }
     const unsigned kind = u(4);
     if (kind == 0) {
       text += fixed[u(sizeof fixed / sizeof fixed[0])];
@@ -174,7 +191,7 @@ TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
   EXPECT_GT(plain, 20000);
 }
 
-TEST(PlainValues, ClassesOfSixtyFourCharactersAreTheSameInEveryForm) {
+TEST(PlainValues, ClassesOfCharactersAreTheSameInEveryForm) {
   std::mt19937 gen(64);
   const char alphabet[] = "0123456789 \t.+-/,x\x80\xff/:";
   for (int n = 0; n < 20000; ++n) {
@@ -188,7 +205,13 @@ TEST(PlainValues, ClassesOfSixtyFourCharactersAreTheSameInEveryForm) {
       ASSERT_EQ((portable.period >> i) & 1, ch == '.' ? 1U : 0U);
       ASSERT_EQ((portable.sign >> i) & 1, ch == '+' || ch == '-' ? 1U : 0U);
     }
+    const DigitsAndPeriods sixteen = digits_and_periods16_portable(block + n % 48);
+    ASSERT_EQ(sixteen.digit, (portable.digit >> (n % 48)) & 0xFFFFU);
+    ASSERT_EQ(sixteen.period, (portable.period >> (n % 48)) & 0xFFFFU);
 #if defined(__SSE2__)
+    const DigitsAndPeriods sixteen_sse2 = digits_and_periods16_sse2(block + n % 48);
+    ASSERT_EQ(sixteen_sse2.digit, sixteen.digit);
+    ASSERT_EQ(sixteen_sse2.period, sixteen.period);
     const CharacterClasses sse2 = classify64_sse2(block);
     ASSERT_EQ(sse2.digit, portable.digit);
     ASSERT_EQ(sse2.blank, portable.blank);
