@@ -65,7 +65,8 @@ inline std::uint64_t first_non_digit_byte(std::uint64_t x) noexcept {
   return non_digit_bytes(x) | (x & 0x80 * kEveryByte);
 }
 
-// The value of eight digit characters (the first the most significant).
+// The value of eight digit characters (the first the most significant):
+// SWAR digit parsing, as in fast_float and simdjson.
 inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
   x -= 0x30 * kEveryByte;
   x = x * 10 + (x >> 8);  // each 16-bit lane: two digits in its low byte

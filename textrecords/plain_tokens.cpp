@@ -48,12 +48,13 @@ bool plain_values(std::string_view text, float* values, std::size_t count) noexc
 
 namespace {
 
-// Two words: x, the eight characters after the sign, and y, the eight after
-// those's first.  The whole part's digits end at the first non-digit of x;
-// when that is the period, the fraction's digits are joined to them by
-// taking the bytes from there on from y (the period dropped), and end at the
-// first non-digit of the joined word.  The digits are then moved to the top
-// of the word, zeros below them, and converted at once (eight_digits).
+// SWAR digit parsing, as in fast_float and simdjson.  Two words: x, the
+// eight characters after the sign, and y, the eight from the second of
+// them.  The whole part's digits end at the first non-digit of x; when that
+// is the period, the fraction's digits are joined to them by taking the
+// bytes from there on from y (the period dropped), and end at the first
+// non-digit of the joined word.  The digits are then moved to the top of the
+// word, zeros below them, and converted at once (eight_digits).
 [[gnu::always_inline]] inline std::size_t token_in_words(const char* p, float& value) noexcept {
   const char first = *p;
   const bool has_sign = first == '-' || first == '+';
