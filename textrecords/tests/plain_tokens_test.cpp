@@ -189,6 +189,17 @@ TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
     EXPECT_TRUE(check_plain_values(view, count)) << '"' << text << '"';
   }
   EXPECT_GT(plain, 20000);
+  // Texts longer than the padded copy takes go one token at a time.
+  for (int n = 0; n < 40; ++n) {
+    const std::size_t columns = 500 + gen() % 500;
+    const std::string text = random_values(gen, columns);
+    std::vector<float> quick(columns, 47.0F), rule(columns, 47.0F);
+    const bool taken = convert_plain_values(text, quick);
+    ASSERT_EQ(taken, convert_plain_values_one_by_one(text, rule)) << text.size();
+    if (taken) {
+      for (std::size_t i = 0; i < columns; ++i) ASSERT_EQ(bits(quick[i]), bits(rule[i]));
+    }
+  }
 }
 
 TEST(PlainValues, ClassesOfCharactersAreTheSameInEveryForm) {
