@@ -9,13 +9,16 @@
 // record the free-format read of the date, time and NCOL values takes only
 // that record, succeeds, and gives exactly what is read here; whatever
 // follows the NCOL-th value is not read.  Any other record goes the general
-// way.
+// way.  The dates and the time are read here; the values through the text
+// layer's run of plain numbers (textrecords/plain_tokens.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "textrecords/plain_tokens.h"
 
 namespace kestrune {
 
@@ -32,16 +35,5 @@ struct PlainRecordStart {
 // Takes the date and time tokens of a plain record; false when the record
 // does not begin in the plain shape.
 bool scan_plain_start(std::string_view record, PlainRecordStart& start) noexcept;
-
-// Converts the first values.size() values into `values`; false when they are
-// not all plain numbers on this record (some values may have been written).
-bool convert_plain_values(std::string_view text, std::span<float> values) noexcept;
-
-// The same check without the conversion, for records whose values are not
-// kept: 64 characters at a time where the machine allows.
-bool check_plain_values(std::string_view text, std::size_t count) noexcept;
-
-// The same check character by character, the rule the one above shortcuts.
-bool check_plain_values_one_by_one(std::string_view text, std::size_t count) noexcept;
 
 }  // namespace kestrune

@@ -2,7 +2,8 @@
 // every time (a fixed-seed generator, no clock, no locale):
 //
 //   heavy    99 locations, a full-year table, a provider record for every
-//            hour of the year with 99 columns;
+//            hour of the year with 99 columns (missing values written -999,
+//            zero 0.000, one value in 200 above 16384);
 //   typical  3 locations, a full-year table, 7 days of provider records
 //            (10 columns, 3 of them configured);
 //   stream   10 locations, a full-year table, ten years of hourly provider
@@ -91,18 +92,24 @@ class Out {
   std::FILE* f_;
 };
 
-// A provider value as providers write them: mostly 1-3 decimals, now and then
-// the missing marker or a negative value.
+// A provider value as providers write them: mostly 1-3 decimals; now and then
+// the missing marker (an integer token), zero as 0.000, a negative value, and
+// one value in 200 above 16384 (where a float keeps fewer than three decimals).
 std::string provider_value(Random& r) {
-  const std::uint32_t pick = r.below(100);
-  if (pick < 3) return "-999.0";
+  const std::uint32_t pick = r.below(200);
+  if (pick < 6) return "-999";
+  if (pick < 12) return "0.000";
   char s[32];
-  const std::uint32_t whole = r.below(pick < 50 ? 100 : 5000);
-  if (pick < 6) {
+  if (pick == 12) {
+    std::snprintf(s, sizeof s, "%u.%03u", 16385 + r.below(40000), r.below(1000));
+    return s;
+  }
+  const std::uint32_t whole = r.below(pick < 100 ? 100 : 5000);
+  if (pick < 18) {
     std::snprintf(s, sizeof s, "-%u.%u", whole % 10, r.below(10));
-  } else if (pick < 40) {
-    std::snprintf(s, sizeof s, "%u.%03u", whole, r.below(1000));
   } else if (pick < 80) {
+    std::snprintf(s, sizeof s, "%u.%03u", whole, r.below(1000));
+  } else if (pick < 160) {
     std::snprintf(s, sizeof s, "%u.%02u", whole, r.below(100));
   } else {
     std::snprintf(s, sizeof s, "%u.%u", whole, r.below(10));

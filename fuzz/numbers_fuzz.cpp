@@ -7,12 +7,15 @@
 // token's exact value (overflow: infinity with the token's sign and a
 // conversion error), and its F12.3 output must match the reference too.  A
 // token with a period is also read as an F field of its own width, which
-// must give the same float.  Any difference aborts with both results.
+// must give the same float; the run of plain numbers and each form of its
+// token conversion must give it too wherever they take the whole token.
+// Any difference aborts with both results.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +25,7 @@
 #include "textrecords/formatted_io.h"
 #include "textrecords/layout.h"
 #include "textrecords/list_input.h"
+#include "textrecords/plain_tokens.h"
 
 namespace {
 
@@ -94,6 +98,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              bits_of(want.value) + " status " + std::to_string(static_cast<int>(want_status)));
   }
   check_f12_3(item, token);
+
+  float plain = 12345.0F;
+  if (convert_plain_values(bytes.substr(from), std::span<float>(&plain, 1)) &&
+      (want.overflow || std::bit_cast<std::uint32_t>(plain) != std::bit_cast<std::uint32_t>(want.value))) {
+    mismatch("plain values", token, bits_of(plain), bits_of(want.value));
+  }
+  std::string padded(kPlainTokenLead, ' ');
+  padded.append(token).append(kPlainTokenReach, ' ');
+  std::size_t (*const roads[])(const char*, float&) = {
+    plain_token,
+#if defined(__SSE2__)
+    plain_token_sse2,
+#endif
+  };
+  for (const auto road : roads) {
+    float taken = 12345.0F;
+    if (road(padded.data() + kPlainTokenLead, taken) == token.size() &&
+        (want.overflow || std::bit_cast<std::uint32_t>(taken) != std::bit_cast<std::uint32_t>(want.value))) {
+      mismatch("plain token", token, bits_of(taken), bits_of(want.value));
+    }
+  }
 
   if (token.find('.') != std::string_view::npos) {
     float field = 12345.0F;

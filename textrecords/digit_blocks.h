@@ -9,9 +9,19 @@
 //
 // Words hold the characters in reading order from the lowest byte up, on
 // every machine; loads and stores go through memcpy.
+//
+// The same idea at a wider scale: the classes of 64 characters as four 64-bit
+// masks, one bit per character, built with SSE2 byte comparisons where the
+// machine has them and by a plain loop elsewhere (character-class bitmaps
+// as in simdjson).
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -48,7 +58,15 @@ inline std::uint64_t non_digit_bytes(std::uint64_t x) noexcept {
   return (at_least_colon | below_zero) & 0x80 * kEveryByte;
 }
 
-// The value of eight digit characters (the first the most significant).
+// As non_digit_bytes for any bytes: the lowest byte flagged is the first
+// that is not a digit (bytes above it may be flagged wrongly, as a byte of
+// 0x80 or more carries into the next one).
+inline std::uint64_t first_non_digit_byte(std::uint64_t x) noexcept {
+  return non_digit_bytes(x) | (x & 0x80 * kEveryByte);
+}
+
+// The value of eight digit characters (the first the most significant):
+// SWAR digit parsing, as in fast_float and simdjson.
 inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
   x -= 0x30 * kEveryByte;
   x = x * 10 + (x >> 8);  // each 16-bit lane: two digits in its low byte
@@ -77,5 +95,83 @@ inline std::uint64_t eight_digit_values(std::uint32_t v) noexcept {
 inline std::uint64_t nonzero_digit_bytes(std::uint64_t digit_values) noexcept {
   return (digit_values + 0x7F * kEveryByte) & 0x80 * kEveryByte;
 }
+
+// The classes of 64 characters, bit i for character i.
+struct CharacterClasses {
+  std::uint64_t digit = 0;   // 0 to 9
+  std::uint64_t blank = 0;   // blank or tab
+  std::uint64_t period = 0;  // .
+  std::uint64_t sign = 0;    // + or -
+};
+
+// The classes of the 64 characters from p, one character at a time.
+inline CharacterClasses classify64_portable(const char* p) noexcept {
+  CharacterClasses c;
+  for (unsigned i = 0; i < 64; ++i) {
+    const char x = p[i];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (x >= '0' && x <= '9') c.digit |= bit;
+    if (x == ' ' || x == '\t') c.blank |= bit;
+    if (x == '.') c.period |= bit;
+    if (x == '+' || x == '-') c.sign |= bit;
+  }
+  return c;
+}
+
+#if defined(__SSE2__)
+// The same, sixteen characters per comparison.
+inline CharacterClasses classify64_sse2(const char* p) noexcept {
+  CharacterClasses c;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    // Signed comparisons: a byte with its high bit set is below '0'.
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+    const __m128i period = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+    const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')), _mm_cmpeq_epi8(x, _mm_set1_epi8('+')));
+    const auto shift = static_cast<unsigned>(16 * i);
+    c.digit |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit))} << shift;
+    c.blank |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(blank))} << shift;
+    c.period |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(period))} << shift;
+    c.sign |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(sign))} << shift;
+  }
+  return c;
+}
+#endif
+
+// The classes of the 64 characters from p, by the quickest form the machine has.
+inline CharacterClasses classify64(const char* p) noexcept {
+#if defined(__SSE2__)
+  return classify64_sse2(p);
+#else
+  return classify64_portable(p);
+#endif
+}
+
+// Digits and periods among 16 characters, bit i for character i.
+struct DigitsAndPeriods {
+  unsigned digit = 0;
+  unsigned period = 0;
+};
+
+inline DigitsAndPeriods digits_and_periods16_portable(const char* p) noexcept {
+  DigitsAndPeriods c;
+  for (unsigned i = 0; i < 16; ++i) {
+    c.digit |= (p[i] >= '0' && p[i] <= '9' ? 1U : 0U) << i;
+    c.period |= (p[i] == '.' ? 1U : 0U) << i;
+  }
+  return c;
+}
+
+#if defined(__SSE2__)
+inline DigitsAndPeriods digits_and_periods16_sse2(const char* p) noexcept {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+  return {static_cast<unsigned>(_mm_movemask_epi8(digit)),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))))};
+}
+#endif
 
 }  // namespace kestrune

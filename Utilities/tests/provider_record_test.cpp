@@ -40,9 +40,13 @@ std::string random_record(std::mt19937& gen, std::size_t columns, bool damage) {
   for (std::size_t i = 0; i < columns + u(2); ++i) {
     record += separators[u(4)];
     char value[64];
-    const unsigned kind = u(6);
+    const unsigned kind = u(7);
     if (kind == 0) {
       std::snprintf(value, sizeof value, "-999.0");
+    } else if (kind == 6) {
+      // Integers and the other shapes providers write, up to the longest token taken.
+      const char* shapes[] = {"-999", "0", "0.000", "-0", "+5", "00012", "12345678", "123456789012345", ".5", "5."};
+      std::snprintf(value, sizeof value, "%s", shapes[u(sizeof shapes / sizeof shapes[0])]);
     } else if (kind == 1) {
       std::snprintf(value, sizeof value, "%u", u(100000));
     } else {

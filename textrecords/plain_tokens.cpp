@@ -1,0 +1,264 @@
+#include "textrecords/plain_tokens.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "textrecords/characters.h"
+#include "textrecords/digit_blocks.h"
+#include "textrecords/short_decimal.h"
+
+namespace kestrune {
+namespace {
+
+using charclass::ends_value;
+using charclass::is_blank;
+
+const char* skip_blanks(const char* p, const char* end) noexcept {
+  while (p != end && is_blank(*p)) ++p;
+  return p;
+}
+
+// The character-by-character forms: short_decimal converts, the length of a
+// plain number checks.  After a value: the end of the text, or a separator.
+// Only blanks and tabs may stand between values; a comma or slash is left to
+// the general way unless it comes after the last value.
+template <bool Convert>
+bool plain_values(std::string_view text, float* values, std::size_t count) noexcept {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      if (p == end || !is_blank(*p)) return false;
+      p = skip_blanks(p, end);
+    }
+    std::size_t used;
+    if constexpr (Convert) {
+      used = short_decimal(p, end, values[i]);
+    } else {
+      used = plain_number_length(p, end);
+    }
+    if (used == 0) return false;
+    p += used;
+  }
+  return p == end || ends_value(*p) || count == 0;
+}
+
+}  // namespace
+
+namespace {
+
+// SWAR digit parsing, as in fast_float and simdjson.  Two words: x, the
+// eight characters after the sign, and y, the eight from the second of
+// them.  The whole part's digits end at the first non-digit of x; when that
+// is the period, the fraction's digits are joined to them by taking the
+// bytes from there on from y (the period dropped), and end at the first
+// non-digit of the joined word.  The digits are then moved to the top of the
+// word, zeros below them, and converted at once (eight_digits).
+[[gnu::always_inline]] inline std::size_t token_in_words(const char* p, float& value) noexcept {
+  const char first = *p;
+  const bool has_sign = first == '-' || first == '+';
+  const char* const q = p + (has_sign ? 1 : 0);
+  const std::uint64_t x = load8(q);
+  const std::uint64_t whole_end = first_non_digit_byte(x);
+  if (whole_end == 0) return 0;  // eight whole digits or more: short_decimal's
+  const auto whole_digits = static_cast<unsigned>(std::countr_zero(whole_end)) >> 3;  // 0 to 7
+  std::uint64_t digits = x;
+  unsigned count = whole_digits;
+  std::size_t length = whole_digits;
+  if (((x >> (8 * whole_digits)) & 0xFF) == '.') {
+    const std::uint64_t before = (std::uint64_t{1} << (8 * whole_digits)) - 1;
+    digits = (x & before) | (load8(q + 1) & ~before);
+    const std::uint64_t end = first_non_digit_byte(digits);
+    if (end != 0) {
+      count = static_cast<unsigned>(std::countr_zero(end)) >> 3;
+    } else if (charclass::is_digit(q[9])) {
+      return 0;  // more than eight digits: short_decimal's
+    } else {
+      count = 8;
+    }
+    length = count + 1;
+  }
+  if (count == 0) return 0;
+  const unsigned shift = 8 * (8 - count);  // 0 to 56
+  const std::uint64_t aligned = (digits << shift) | (0x30 * kEveryByte & ((std::uint64_t{1} << shift) - 1));
+  if (!exact_quotient(eight_digits(aligned), static_cast<int>(count - whole_digits), first == '-', value)) return 0;
+  return length + (has_sign ? 1 : 0);
+}
+
+#if defined(__SSE2__)
+// The token's characters are the digits and periods from the first after the
+// sign (one comparison of sixteen); with one period at most and at most eight
+// digits, the eight characters ending at the token's end hold its digits at
+// the top, the period among them or just below.  The bytes below the period
+// are moved up over it (from the load one character earlier), those below
+// the digits become zeros, and eight_digits converts the word.
+[[gnu::always_inline]] inline std::size_t token_by_end(const char* p, float& value) noexcept {
+  const char first = *p;
+  const bool has_sign = first == '-' || first == '+';
+  const char* const q = p + (has_sign ? 1 : 0);
+  const DigitsAndPeriods c = digits_and_periods16_sse2(q);
+  const auto length = static_cast<unsigned>(std::countr_zero(~(c.digit | c.period)));  // 0 to 16
+  const unsigned points = c.period & ((1U << length) - 1);
+  const unsigned count = length - (points != 0 ? 1 : 0);
+  if ((points & (points - 1)) != 0 || count == 0 || count > 8) return 0;
+  const char* const end = q + length;
+  std::uint64_t digits = load8(end - 8);
+  int scale = 0;
+  if (points != 0) {
+    const auto at = static_cast<unsigned>(std::countr_zero(points));
+    scale = static_cast<int>(length - 1 - at);
+    if (at + 8 >= length) {  // the period lies in the word: at byte at + 8 - length
+      const std::uint64_t after = (~std::uint64_t{0} << (8 * (at + 8 - length))) << 8;
+      digits = (digits & after) | (load8(end - 9) & ~after);
+    }
+  }
+  const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - count));
+  digits = (digits & kept) | (0x30 * kEveryByte & ~kept);
+  if (!exact_quotient(eight_digits(digits), scale, first == '-', value)) return 0;
+  return length + (has_sign ? 1 : 0);
+}
+#endif
+
+// The values a token at a time, each by `token` where it decides and by
+// short_decimal where it does not; `text` has kPlainTokenReach readable
+// characters after it and, for token_by_end, kPlainTokenLead before it.
+template <std::size_t (*Token)(const char*, float&)>
+[[gnu::always_inline]] inline bool padded_values(std::string_view text, std::span<float> values) noexcept {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) {
+      if (p == end || !is_blank(*p)) return false;
+      p = skip_blanks(p, end);
+    }
+    std::size_t used = Token(p, values[i]);
+    if (used == 0) used = short_decimal(p, end, values[i]);
+    if (used == 0) return false;
+    p += used;
+  }
+  return p == end || ends_value(*p) || values.empty();
+}
+
+// The longest text converted from a padded copy; longer ones (far beyond
+// any provider's record) go one token at a time by short_decimal.
+constexpr std::size_t kLongestPaddedText = 4096;
+
+}  // namespace
+
+std::size_t plain_token(const char* p, float& value) noexcept { return token_in_words(p, value); }
+
+#if defined(__SSE2__)
+std::size_t plain_token_sse2(const char* p, float& value) noexcept { return token_by_end(p, value); }
+#endif
+
+// The text is copied once, with blanks around it, so that every token has
+// the characters its conversion loads.
+bool convert_plain_values(std::string_view text, std::span<float> values) noexcept {
+  if (text.size() > kLongestPaddedText) return convert_plain_values_one_by_one(text, values);
+  char padded[kPlainTokenLead + kLongestPaddedText + kPlainTokenReach];
+  std::memset(padded, ' ', kPlainTokenLead);
+  std::memcpy(padded + kPlainTokenLead, text.data(), text.size());
+  std::memset(padded + kPlainTokenLead + text.size(), ' ', kPlainTokenReach);
+  const std::string_view copy(padded + kPlainTokenLead, text.size());
+#if defined(__SSE2__)
+  return padded_values<token_by_end>(copy, values);
+#else
+  return padded_values<token_in_words>(copy, values);
+#endif
+}
+
+bool convert_plain_values_one_by_one(std::string_view text, std::span<float> values) noexcept {
+  return plain_values<true>(text, values.data(), values.size());
+}
+
+bool check_plain_values_one_by_one(std::string_view text, std::size_t count) noexcept {
+  return plain_values<false>(text, nullptr, count);
+}
+
+namespace {
+
+// NotPlain: the block breaks the rules; Unsure: a token too long to judge
+// here; either way the character-by-character check decides.
+enum class Verdict { Plain, NotPlain, Unsure };
+
+// The plain-number rules on 64 characters at a time, with what each block
+// hands the next: every character a digit, blank, tab, period or sign; a sign
+// only first in its token and followed by a digit or period; a period next
+// to a digit, and no second period after the digits following one; tokens
+// of at most 15 characters, so at most 15 digits (longer ones are left to
+// the character-by-character check).  A token that passes has at least one
+// digit and reads as a number without error.
+class BlockChecker {
+ public:
+  Verdict block(const CharacterClasses& c) noexcept {
+    const std::uint64_t token = ~c.blank;
+    if ((c.digit | c.blank | c.period | c.sign) != ~std::uint64_t{0}) return Verdict::NotPlain;
+    const std::uint64_t after_blank = (c.blank << 1) | blank_;
+    if ((c.sign & ~after_blank) != 0) return Verdict::NotPlain;
+    if ((((c.sign << 1) | sign_) & ~(c.digit | c.period)) != 0) return Verdict::NotPlain;
+    const std::uint64_t lone_period = c.period & ~((c.digit << 1) | digit_);
+    if ((((lone_period << 1) | lone_period_) & ~c.digit) != 0) return Verdict::NotPlain;
+    // From just after each period, a carry runs through the digits after it
+    // and lands on the first character that is not a digit.
+    const std::uint64_t after_period = (c.period << 1) | period_;
+    std::uint64_t sum = 0;
+    const bool overflow = __builtin_add_overflow(c.digit, after_period, &sum);
+    std::uint64_t total = sum + carry_;
+    const bool overflow2 = total < sum;
+    if (((total & ~c.digit) & c.period) != 0) return Verdict::NotPlain;
+    // Runs of 16 token characters (bit i: characters i-15 ... i).
+    const std::uint64_t r1 = token & ((token << 1) | (token_ >> 63));
+    const std::uint64_t r2 = r1 & ((r1 << 2) | (r1_ >> 62));
+    const std::uint64_t r4 = r2 & ((r2 << 4) | (r2_ >> 60));
+    const std::uint64_t r8 = r4 & ((r4 << 8) | (r4_ >> 56));
+    if (r8 != 0) return Verdict::Unsure;
+    tokens_ += static_cast<std::size_t>(std::popcount(token & after_blank));
+
+    blank_ = c.blank >> 63;
+    sign_ = c.sign >> 63;
+    digit_ = c.digit >> 63;
+    lone_period_ = lone_period >> 63;
+    period_ = c.period >> 63;
+    carry_ = (overflow || overflow2) ? 1 : 0;
+    token_ = token;
+    r1_ = r1;
+    r2_ = r2;
+    r4_ = r4;
+    return Verdict::Plain;
+  }
+  std::size_t tokens() const noexcept { return tokens_; }
+
+ private:
+  std::uint64_t blank_ = 1;  // the text starts a token
+  std::uint64_t sign_ = 0, digit_ = 0, lone_period_ = 0, period_ = 0, carry_ = 0;
+  std::uint64_t token_ = 0, r1_ = 0, r2_ = 0, r4_ = 0;
+  std::size_t tokens_ = 0;
+};
+
+Verdict check_in_blocks(std::string_view text, std::size_t count) noexcept {
+  if (!text.empty() && is_blank(text[0])) return Verdict::Unsure;  // the text starts at its first value
+  BlockChecker checker;
+  const char* p = text.data();
+  std::size_t left = text.size();
+  for (; left >= 64; p += 64, left -= 64) {
+    if (const Verdict v = checker.block(classify64(p)); v != Verdict::Plain) return v;
+  }
+  // The rest, blank-padded, so that the last token is followed by a blank.
+  char last[64];
+  std::memset(last, ' ', sizeof last);
+  if (left > 0) std::memcpy(last, p, left);
+  if (const Verdict v = checker.block(classify64(last)); v != Verdict::Plain) return v;
+  return checker.tokens() == count ? Verdict::Plain : Verdict::Unsure;
+}
+
+}  // namespace
+
+// Only a text that is exactly `count` plain numbers is decided in blocks; any
+// other (a damaged one, or one with text after its values, which is not read)
+// is checked character by character.
+bool check_plain_values(std::string_view text, std::size_t count) noexcept {
+  return check_in_blocks(text, count) == Verdict::Plain || check_plain_values_one_by_one(text, count);
+}
+
+}  // namespace kestrune
