@@ -16,11 +16,6 @@ HourlyTable::HourlyTable() : DATE_TIME(static_cast<std::size_t>(max_rows) + 2) {
   for (auto& label : DATE_TIME) label.fill('\0');
 }
 
-std::int32_t hours_in_year(std::int32_t year) noexcept {
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return leap ? 8784 : 8760;
-}
-
 void set_up_year(HourlyTable& t, std::int32_t year) noexcept {
   t.YEAR_HOURS = hours_in_year(year);
   t.NHOURS = t.YEAR_HOURS;

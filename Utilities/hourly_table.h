@@ -7,15 +7,11 @@
 
 #include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
+#include "tablefile/table_format.h"  // placeholder_label, max_rows
+#include "tablefile/table_hours.h"   // hours_in_year
 #include "textrecords/fixed_text.h"
 
 namespace kestrune {
-
-// The label of rows that no data has named yet.
-inline constexpr std::string_view placeholder_label = "yyyy-mm-dd hh:00   ";
-
-// Hours in a year by the full Gregorian rule (2100 has 8760).
-std::int32_t hours_in_year(std::int32_t year) noexcept;
 
 // YEAR_HOURS and NHOURS for the run year.
 void set_up_year(HourlyTable& t, std::int32_t year) noexcept;

@@ -11,8 +11,8 @@
 #include "Utilities/location_matching.h"
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
-#include "Utilities/table_row.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/table_row.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/replacement_file.h"
 
@@ -33,7 +33,7 @@ std::string_view table_name(const Configuration& c) { return trim_blanks(c.OUTPU
 }
 
 void write_header(RunIo& io, const Configuration& c, TextFile& file) {
-  const OutItem items[] = {out(" date & time"), out(std::span<const FixedText<4>>(c.GNAME))};
+  const OutItem items[] = {out(table_date_heading), out(std::span<const FixedText<4>>(c.GNAME))};
   const RepeatCount nl[] = {{"NL", c.NL}};
   const IoStatus s = formatted_write(file, layouts::table_header(), items, nl);
   require(io, s == IoStatus::RepeatCountError ? IoStatus::Ok : s, file);

@@ -5,7 +5,8 @@
 
 #include "Utilities/csv_field.h"
 #include "Utilities/run_state.h"
-#include "Utilities/table_hours.h"
+#include "tablefile/table_format.h"
+#include "tablefile/table_hours.h"
 #include "textrecords/edit_output.h"
 
 namespace kestrune {
@@ -33,8 +34,8 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
       // Different values may still be written alike (12.5 and 12.5001).
       old_text_.clear();
       new_text_.clear();
-      write_real_field(old_text_, was, 12, 3);
-      write_real_field(new_text_, is, 12, 3);
+      write_real_field(old_text_, was, table_value_width, table_value_decimals);
+      write_real_field(new_text_, is, table_value_width, table_value_decimals);
       changed = old_text_ != new_text_;
     }
     if (!changed) {
@@ -53,21 +54,21 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
 }
 
 void append_table_value(std::string& text, float value) {
-  char field[12];
-  if (write_real_field_quick(field, value, sizeof field, 3)) {
+  char field[table_value_width];
+  if (write_real_field_quick(field, value, sizeof field, table_value_decimals)) {
     std::size_t from = 0;
     while (from < sizeof field && field[from] == ' ') ++from;
     text.append(field + from, sizeof field - from);
     return;
   }
   std::string general;
-  write_real_field(general, value, 12, 3);
+  write_real_field(general, value, table_value_width, table_value_decimals);
   if (general.find('*') == std::string::npos) {
     text.append(general, general.find_first_not_of(' '));
     return;
   }
   char digits[64];
-  const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
+  const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, table_value_decimals);
   text.append(digits, r.ptr);
 }
 

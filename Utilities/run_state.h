@@ -17,6 +17,7 @@
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
 #include "Utilities/unset_floats.h"
+#include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
@@ -42,9 +43,8 @@ struct RunEnvironment {
   std::optional<std::string> changes = std::nullopt;
 };
 
-inline constexpr std::int32_t max_rows = 8784;   // rows of the table, whatever the year
+// max_rows and missing_value are the table file's (tablefile/table_format.h).
 inline constexpr std::int32_t max_entries = 99;  // provider columns taken from the header
-inline constexpr float missing_value = -999.0F;  // the missing-value marker
 // Shown where a number is printed that no step sets (the provider file
 // number and the run time); a fixed value keeps the output repeatable.
 inline constexpr std::int32_t unset_number = 0;

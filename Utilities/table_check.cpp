@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "Utilities/hourly_table.h"
-#include "Utilities/table_hours.h"
-#include "Utilities/table_row.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/table_hours.h"
+#include "tablefile/table_row.h"
 
 namespace kestrune {
 namespace {

@@ -11,13 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "tablefile/table_format.h"  // table_header_start
 #include "textrecords/fixed_text.h"
 
 namespace kestrune {
-
-// The first 16 characters of a table file: the date column's heading as the
-// header row (A16,<NL>A12) writes " date & time".
-inline constexpr std::string_view table_header_start = "     date & time";
 
 // What names the files in a message: the table file and the configuration.
 struct TableNames {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Utilities/summary_run.h"
+#include "Summary/summary_run.h"
 
 namespace kestrune {
 namespace {

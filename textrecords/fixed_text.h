@@ -57,13 +57,11 @@ class FixedText {
 
   constexpr std::string_view view() const noexcept { return {chars_.data(), N}; }
   constexpr operator std::string_view() const noexcept { return view(); }
-  std::string str() const { return std::string(view()); }
 
   // Characters first..last, 1-based and inclusive: name.sub(1, 60).
   constexpr std::string_view sub(std::size_t first, std::size_t last) const noexcept {
     return chars(view(), first, last);
   }
-  constexpr std::string_view trimmed() const noexcept { return trim_trailing(view()); }
   constexpr bool blank() const noexcept { return is_blank(view()); }
 
   constexpr char* data() noexcept { return chars_.data(); }

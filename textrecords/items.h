@@ -39,8 +39,6 @@ constexpr InItem in(std::span<FixedText<N>> ts) noexcept {
 constexpr InItem in(std::int32_t& v) noexcept { return {ItemKind::Integer, 1, 0, &v}; }
 constexpr InItem in(float& v) noexcept { return {ItemKind::Real, 1, 0, &v}; }
 constexpr InItem in(std::span<float> vs) noexcept { return {ItemKind::Real, vs.size(), 0, vs.data()}; }
-// A text item over characters the caller owns (a piece of a longer text).
-constexpr InItem in_text(char* data, std::size_t length) noexcept { return {ItemKind::Text, 1, length, data}; }
 
 // Items a write formats.  Scalars are held by value so that a write can take
 // an expression (k - 1); runs point at the caller's storage.

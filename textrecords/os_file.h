@@ -142,11 +142,6 @@ class TemporaryNames {
   std::random_device random_;
 };
 
-// Creates a new file beside `target`, private (0600) on POSIX and with its
-// directory's access rights on Windows, under a name no file has yet:
-// `target` followed by ".kestrune-" and six random characters.
-// Nothing that already exists is opened or followed.
-Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error);
 // Removes the regular files beside `target` whose names TemporaryNames
 // gives for it and that have no other name (link); nothing else, and
 // nothing when the directory cannot be read.
@@ -176,10 +171,12 @@ void remove_file(const std::filesystem::path& path) noexcept;
 // after it.  On Windows: Ctrl-C, Ctrl-Break and closing the console window.
 void remove_on_signal(const std::filesystem::path& path);
 void stop_removing_on_signal() noexcept;
-// create_temporary_beside followed by remove_on_signal, with no moment
-// between the two when a signal could end the process and leave the new
-// file behind: a signal that arrives meanwhile waits until the file is
-// guarded, then removes it.
+// Creates a new file beside `target`, private (0600) on POSIX and with its
+// directory's access rights on Windows, under a name no file has yet:
+// `target` followed by ".kestrune-" and six random characters.  Nothing
+// that already exists is opened or followed.  The file is guarded by
+// remove_on_signal from the moment it exists: a signal that arrives while
+// it is created waits until the file is guarded, then removes it.
 Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
                                            Error& error);
 

@@ -186,6 +186,10 @@ FileAttributes attributes_of(const std::filesystem::path& path) {
   return {true, st.st_uid, st.st_gid, static_cast<std::uint32_t>(st.st_mode & 07777)};
 }
 
+namespace {
+
+// A new file beside `target` under a name no file has yet (see
+// create_guarded_temporary_beside, its one caller).
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error) {
   error = {};
   TemporaryNames names(target);
@@ -206,6 +210,8 @@ Descriptor create_temporary_beside(const std::filesystem::path& target, std::fil
   error.number = EEXIST;
   return no_descriptor;
 }
+
+}  // namespace
 
 void take_attributes(Descriptor fd, const FileAttributes& from) {
   if (!from.known) {

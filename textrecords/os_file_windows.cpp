@@ -274,6 +274,10 @@ FileAttributes attributes_of(const std::filesystem::path& path) {
   return {true, 0, 0, static_cast<std::uint32_t>(attributes & kept)};
 }
 
+namespace {
+
+// A new file beside `target` under a name no file has yet (see
+// create_guarded_temporary_beside, its one caller).
 Descriptor create_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created, Error& error) {
   error = {};
   TemporaryNames names(target);
@@ -309,6 +313,8 @@ Descriptor create_temporary_beside(const std::filesystem::path& target, std::fil
   (void)fail_with(error, ERROR_FILE_EXISTS);
   return no_descriptor;
 }
+
+}  // namespace
 
 void take_attributes(Descriptor fd, const FileAttributes& from) {
   if (!from.known || from.mode == 0) return;

@@ -48,7 +48,6 @@ class ReplacementFile {
 
   // The system's reason for the last failure.
   std::string reason() const { return reason_.empty() ? file_.reason() : reason_; }
-  const std::filesystem::path& temporary() const noexcept { return temporary_; }
 
  private:
   void discard() noexcept;

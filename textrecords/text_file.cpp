@@ -138,14 +138,6 @@ long long TextFile::unread_bytes() const {
   return size > position ? size - position : 0;
 }
 
-bool TextFile::at_end() {
-  if (fd_ < 0 || writing_) return true;
-  while (begin_ == end_ && !eof_) {
-    if (!ok(fill())) return true;
-  }
-  return begin_ == end_;
-}
-
 IoStatus TextFile::skip_to_end() {
   if (fd_ < 0) return closed_status_;
   if (writing_) return flush();  // writes already end the file

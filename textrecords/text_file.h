@@ -58,8 +58,6 @@ class TextFile final : public RecordSource, public RecordSink {
   // cannot tell.
   long long unread_bytes() const;
 
-  // True when no further record can be read.
-  bool at_end();
   // Passes over every record not yet read, as reading them all would,
   // without reading them: the next record written goes at the end of the
   // file, on a line of its own.  The records passed over are not counted.

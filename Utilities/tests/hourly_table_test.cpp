@@ -1,4 +1,4 @@
-// The hours of a year, the row and label of a date and hour, and, through
+// The row and label of a date and hour, and, through
 // whole runs, the table of the run year and the gap fill.
 #include "Utilities/hourly_table.h"
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Utilities/tests/run_fixture.h"
-#include "common/gregorian_calendar.h"
 
 namespace kestrune::test {
 namespace {
@@ -50,26 +49,6 @@ TEST(HourIndex, RowOfADateAndHour) {
   // A year so large that the day number itself wraps still lands outside every table.
   const std::int32_t far = HOUR_INDEX(day1_2024, 2000000000, 1, 1, 1);
   EXPECT_TRUE(far < 1 || far > 8784) << far;
-}
-
-struct YearHours {
-  std::int32_t year;
-  std::int32_t hours;
-};
-
-// Every fourth year is a leap year, except the centuries not divisible by 400.
-TEST(HoursInYear, FullGregorianRule) {
-  const YearHours cases[] = {{1900, 8760}, {2000, 8784}, {2024, 8784}, {2100, 8760}, {2023, 8760},
-                             {1600, 8784}, {0, 8784},    {-4, 8784},   {-100, 8760}, {-400, 8784}};
-  for (const YearHours& c : cases) EXPECT_EQ(hours_in_year(c.year), c.hours) << c.year;
-}
-
-// The same rule counted another way: the days between two New Year's Days
-// by the day-number formula.
-TEST(HoursInYear, AgreesWithTheDayNumbersOfConsecutiveNewYears) {
-  for (std::int32_t year = -4000; year <= 6000; ++year) {
-    ASSERT_EQ(hours_in_year(year), 24 * (JULIAN(year + 1, 1, 1) - JULIAN(year, 1, 1))) << year;
-  }
 }
 
 struct LabelCase {

@@ -1,6 +1,6 @@
 // Reading a stored table without changing it: the same rows a run loads,
 // and no file created, written or shortened.
-#include "Utilities/stored_table.h"
+#include "tablefile/stored_table.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Utilities/table_row.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/table_row.h"
 
 namespace kestrune::test {
 namespace {

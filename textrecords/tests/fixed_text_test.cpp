@@ -33,7 +33,6 @@ TEST(FixedText, SubstringsCountFromOne) {
   EXPECT_EQ(t.sub(6, 7), "01");
   EXPECT_EQ(t.sub(12, 13), "13");
   EXPECT_EQ(t.sub(1, 40), t.view());
-  EXPECT_EQ(FixedText<8>("ab").trimmed(), "ab");
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
 }
 

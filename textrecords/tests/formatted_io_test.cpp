@@ -79,7 +79,7 @@ TEST(FormattedRead, TableRows) {
     const InItem items[] = {in(date_time), in(std::span<float>(flow))};
     MemoryRecords source({c.record});
     EXPECT_EQ(formatted_read(source, table_row(), items, counts), c.status) << c.record;
-    EXPECT_EQ(date_time.str() + ";", c.date_time) << c.record;
+    EXPECT_EQ(std::string(date_time.view()) + ";", c.date_time) << c.record;
     for (std::size_t i = 0; i < flow.size(); ++i) EXPECT_FLOAT_EQ(flow[i], c.flow[i]) << c.record << " value " << i;
   }
 }
@@ -212,8 +212,8 @@ TEST(FormattedRead, FileNameLine) {
   FixedText<128> input_file_name("old");
   const InItem items[] = {in(junk), in(input_file_name)};
   EXPECT_EQ(formatted_read(source, Layout::parse("(A12,A60)"), items), IoStatus::Ok);
-  EXPECT_EQ(junk.str() + ";", "Input file  ;");
-  EXPECT_EQ(input_file_name.str() + ";", "data.txt" + blanks(120) + ";");
+  EXPECT_EQ(std::string(junk.view()) + ";", "Input file  ;");
+  EXPECT_EQ(std::string(input_file_name.view()) + ";", "data.txt" + blanks(120) + ";");
 }
 
 TEST(FormattedRead, LongLineKeepsItsFirst2048Characters) {
@@ -226,7 +226,7 @@ TEST(FormattedRead, LongLineKeepsItsFirst2048Characters) {
   EXPECT_EQ(formatted_read(source, layout, items), IoStatus::Ok);
   EXPECT_EQ(line.view(), std::string_view(long_record).substr(0, 2048));
   EXPECT_EQ(formatted_read(source, layout, items), IoStatus::Ok);
-  EXPECT_EQ(line.str() + ";", "0123456789" + blanks(2038) + ";");
+  EXPECT_EQ(std::string(line.view()) + ";", "0123456789" + blanks(2038) + ";");
 }
 
 TEST(FormattedIo, PlainATakesTheItemsOwnLength) {
@@ -235,7 +235,7 @@ TEST(FormattedIo, PlainATakesTheItemsOwnLength) {
   FixedText<4> b;
   const InItem in_items[] = {in(a), in(b)};
   EXPECT_EQ(formatted_read(source, Layout::parse("(A,A)"), in_items), IoStatus::Ok);
-  EXPECT_EQ(a.str() + b.str(), "RIV1LAK2");
+  EXPECT_EQ(std::string(a.view()) + std::string(b.view()), "RIV1LAK2");
 
   const OutItem out_items[] = {out("ab"), out(" date & time")};
   RecordCollector sink;
@@ -284,7 +284,7 @@ TEST(FormattedWrite, ConfigurationFileName) {
     TextValueSink sink(fln.data(), fln.size());
     const OutItem items[] = {out(c.key), out("_Kestrune.cfg")};
     EXPECT_EQ(formatted_write(sink, layout, items), IoStatus::Ok) << c.key;
-    EXPECT_EQ(fln.str() + ";", c.expected);
+    EXPECT_EQ(std::string(fln.view()) + ";", c.expected);
   }
 }
 
@@ -308,7 +308,7 @@ TEST(FormattedWrite, RowLabelFromDateAndHour) {
     std::vector<OutItem> items;
     for (std::int32_t v : c.parts) items.push_back(out(v));
     EXPECT_EQ(formatted_write(sink, layout, items), IoStatus::Ok) << c.expected;
-    EXPECT_EQ(date_time.str() + ";", c.expected);
+    EXPECT_EQ(std::string(date_time.view()) + ";", c.expected);
   }
 }
 
@@ -317,7 +317,7 @@ TEST(FormattedWrite, SecondRecordIntoATextValueOverflows) {
   TextValueSink sink(text.data(), text.size());
   const OutItem items[] = {out(std::int32_t{1}), out(std::int32_t{2}), out(std::int32_t{3})};
   EXPECT_EQ(formatted_write(sink, Layout::parse("(I2)"), items), IoStatus::RecordOverflow);
-  EXPECT_EQ(text.str() + ";", " 1    ;");
+  EXPECT_EQ(std::string(text.view()) + ";", " 1    ;");
 }
 
 // ---- run-time counts -----------------------------------------------------
@@ -369,7 +369,7 @@ TEST(FormattedRead, RunTimeCountBelowOne) {
     FixedText<19> date_time;
     const InItem items[] = {in(date_time), in(std::span<float>())};
     EXPECT_EQ(formatted_read(source, table_row(), items, nl0), IoStatus::RepeatCountError);
-    EXPECT_EQ(date_time.str() + ";", "2024-01-19 13:00   ;");
+    EXPECT_EQ(std::string(date_time.view()) + ";", "2024-01-19 13:00   ;");
     EXPECT_EQ(source.consumed(), 1U);
   }
   {
@@ -421,7 +421,7 @@ TEST(FormattedIo, FieldOfTheWrongKindIsAConversionError) {
   const InItem in_items[] = {in(a), in(b)};
   EXPECT_EQ(formatted_read(source, Layout::parse("(I4,I4)"), in_items), IoStatus::ConversionError);
   EXPECT_EQ(a, 12);
-  EXPECT_EQ(b.str() + ";", "old ;");
+  EXPECT_EQ(std::string(b.view()) + ";", "old ;");
 
   const OutItem out_items[] = {out(std::int32_t{12}), out(1.5F), out(std::int32_t{3})};
   RecordCollector sink;
@@ -462,7 +462,7 @@ TEST(FormattedIo, EachFieldTakesItsOwnKindOfItemOnly) {
     MemoryRecords source({std::string(c.record)});
     EXPECT_EQ(formatted_read(source, layout, std::span(&in_item, 1)), c.status) << c.layout;
     std::ostringstream state;
-    state << text.str() << '|' << integer << '|' << real;
+    state << text.view() << '|' << integer << '|' << real;
     EXPECT_EQ(state.str(), c.after_read) << c.layout;
 
     const FixedText<4> shown("ab12");

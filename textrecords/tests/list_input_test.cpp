@@ -218,9 +218,10 @@ TEST(ListRead, TextValuesUpTo2049Characters) {
   // A long text value given to a longer item is stored whole.
   std::string value(2049, 'y');
   Records src({"'" + value + "'"});
-  std::string item(2100, '.');
-  EXPECT_EQ(read(src, {in_text(item.data(), item.size())}), IoStatus::Ok);
-  EXPECT_EQ(item, value + std::string(51, ' '));
+  FixedText<2100> item;
+  item.fill('.');
+  EXPECT_EQ(read(src, {in(item)}), IoStatus::Ok);
+  EXPECT_EQ(item.view(), value + std::string(51, ' '));
 }
 
 TEST(ListRead, NumberFailuresEndTheReadAtTheFailingItem) {

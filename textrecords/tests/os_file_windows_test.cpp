@@ -7,57 +7,32 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "textrecords/os_file.h"
 #include "textrecords/replacement_file.h"
+#include "textrecords/tests/scratch_directory.h"
 
 namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("kestrune_windows_" + std::to_string(random()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  static void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-  static std::string get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::set<std::string> names() const {
-    std::set<std::string> n;
-    for (const auto& e : fs::directory_iterator(dir_)) n.insert(e.path().filename().string());
-    return n;
-  }
-
-  fs::path dir_;
-};
+using WindowsFiles = test::ScratchDirectory;
 
 TEST_F(WindowsFiles, TheOldFileStaysWholeUntilTheCommitAndTakesTheNewContentThen) {
   const fs::path target = dir_ / "table.txt";
   put(target, "old\r\n");
   ReplacementFile file;
   ASSERT_EQ(file.create(target, "table.txt"), IoStatus::Ok);
-  EXPECT_EQ(file.temporary().parent_path(), dir_);
-  const std::string temporary = file.temporary().filename().string();
+  std::string temporary;
+  for (const std::string& name : names()) {
+    if (name != "table.txt") temporary = name;
+  }
+  ASSERT_EQ(names().size(), 2U) << "the old file and its temporary";
   EXPECT_EQ(temporary.size(), std::string("table.txt.kestrune-").size() + 6) << temporary;
   EXPECT_EQ(temporary.rfind("table.txt.kestrune-", 0), 0U) << temporary;
   ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
@@ -91,9 +66,10 @@ TEST_F(WindowsFiles, TwoTemporariesBesideOneFileNeverShareAName) {
   fs::path first;
   fs::path second;
   os::Error error;
-  const os::Descriptor a = os::create_temporary_beside(target, first, error);
+  const os::Descriptor a = os::create_guarded_temporary_beside(target, first, error);
   ASSERT_NE(a, os::no_descriptor) << error.reason();
-  const os::Descriptor b = os::create_temporary_beside(target, second, error);
+  const os::Descriptor b = os::create_guarded_temporary_beside(target, second, error);
+  os::stop_removing_on_signal();
   ASSERT_NE(b, os::no_descriptor) << error.reason();
   EXPECT_NE(first, second);
   EXPECT_TRUE(os::close(a, error));
@@ -108,7 +84,8 @@ TEST_F(WindowsFiles, ATemporaryFileCanBeRemovedWhileItIsStillOpen) {
   // file goes once its handle is closed.
   fs::path created;
   os::Error error;
-  const os::Descriptor fd = os::create_temporary_beside(dir_ / "table.txt", created, error);
+  const os::Descriptor fd = os::create_guarded_temporary_beside(dir_ / "table.txt", created, error);
+  os::stop_removing_on_signal();
   ASSERT_NE(fd, os::no_descriptor) << error.reason();
   ASSERT_TRUE(os::write_all(fd, "half\r\n", 6, error));
   os::remove_file(created);
@@ -153,7 +130,8 @@ TEST_F(WindowsFiles, ATemporaryFileIsNeverADevice) {
   // NUL with any extension names the null device on many Windows versions.
   fs::path created;
   os::Error error;
-  const os::Descriptor fd = os::create_temporary_beside(dir_ / "NUL", created, error);
+  const os::Descriptor fd = os::create_guarded_temporary_beside(dir_ / "NUL", created, error);
+  os::stop_removing_on_signal();
   if (fd != os::no_descriptor) {
     EXPECT_EQ(::GetFileType(reinterpret_cast<HANDLE>(fd)), DWORD{FILE_TYPE_DISK}) << created;
     EXPECT_TRUE(os::close(fd, error));

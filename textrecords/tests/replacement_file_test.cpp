@@ -15,36 +15,37 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+
+#include "textrecords/os_file.h"
+#include "textrecords/tests/scratch_directory.h"
 
 namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ReplacementFileTest : public ::testing::Test {
+class ReplacementFileTest : public test::ScratchDirectory {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kestrune_replacement_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    ScratchDirectory::SetUp();
     target_ = dir_ / "table.txt";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  static void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-  static std::string get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::set<std::string> names() const {
-    std::set<std::string> n;
-    for (const auto& e : fs::directory_iterator(dir_)) n.insert(e.path().filename().string());
-    return n;
+  // The one file in `dir` not among `before`, the temporary a replacement
+  // made there; it carries a temporary's name for `target`.
+  static fs::path made_in(const fs::path& dir, const std::set<std::string>& before, const fs::path& target) {
+    fs::path made;
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (before.count(e.path().filename().string()) != 0) continue;
+      made = e.path();
+      ++count;
+    }
+    EXPECT_EQ(count, 1) << dir;
+    EXPECT_TRUE(os::TemporaryNames::is_one(target, made.filename())) << made;
+    return made;
   }
 #ifndef _WIN32
   static unsigned mode_of(const fs::path& p) {
@@ -54,7 +55,6 @@ class ReplacementFileTest : public ::testing::Test {
   }
 #endif
 
-  fs::path dir_;
   fs::path target_;
 };
 
@@ -66,8 +66,7 @@ TEST_F(ReplacementFileTest, TheOldFileStaysWholeUntilTheCommitAndTakesTheNewCont
   ASSERT_EQ(::chmod(target_.c_str(), 0640), 0);
   ReplacementFile file;
   ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
-  EXPECT_EQ(file.temporary().parent_path(), dir_);
-  EXPECT_EQ(mode_of(file.temporary()), 0600U) << "private while it is written";
+  EXPECT_EQ(mode_of(made_in(dir_, {"table.txt"}, target_)), 0600U) << "private while it is written";
   ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
   ASSERT_EQ(file.records().sync(), IoStatus::Ok);
   EXPECT_EQ(get(target_), "old\r\n");
@@ -118,7 +117,7 @@ TEST_F(ReplacementFileTest, NothingUnderATemporaryNameIsOpenedFollowedOrReplaced
 
   ReplacementFile file;
   ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
-  EXPECT_EQ(before.count(file.temporary().filename().string()), 0U);
+  (void)made_in(dir_, before, target_);
   ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
   ASSERT_EQ(file.commit(), IoStatus::Ok);
 
@@ -137,7 +136,7 @@ TEST_F(ReplacementFileTest, ALinkedFileIsReplacedWhereItLiesAndTheLinkStays) {
   fs::create_symlink(real, target_);
   ReplacementFile file;
   ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
-  EXPECT_EQ(file.temporary().parent_path(), dir_ / "data");
+  (void)made_in(dir_ / "data", {"table.txt"}, target_);
   ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
   ASSERT_EQ(file.commit(), IoStatus::Ok);
   EXPECT_TRUE(fs::is_symlink(target_));

@@ -8,34 +8,22 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "textrecords/tests/scratch_directory.h"
 
 namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public test::ScratchDirectory {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kestrune_text_file_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path file(const std::string& bytes) {
     const fs::path p = dir_ / "f.txt";
-    std::ofstream(p, std::ios::binary) << bytes;
+    put(p, bytes);
     return p;
-  }
-  std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   static std::vector<std::string> records(TextFile& f) {
     std::vector<std::string> out;
@@ -43,8 +31,6 @@ class TextFileTest : public ::testing::Test {
     while (ok(f.next_record(r))) out.emplace_back(std::string(r) + ";");
     return out;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(TextFileTest, LineFeedAndCarriageReturnLineFeedReadAlike) {
@@ -77,13 +63,13 @@ TEST_F(TextFileTest, TheFirstWriteAfterTheOpenReplacesTheContent) {
   TextFile f;
   ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
   ASSERT_EQ(f.close(), IoStatus::Ok);
-  EXPECT_EQ(bytes(p), "old 1\r\nold 2\r\nold 3\r\n") << "an open alone does not shorten the file";
+  EXPECT_EQ(get(p), "old 1\r\nold 2\r\nold 3\r\n") << "an open alone does not shorten the file";
 
   ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
   ASSERT_EQ(f.write_record("new"), IoStatus::Ok);
   ASSERT_EQ(f.write_record(""), IoStatus::Ok);
   ASSERT_EQ(f.close(), IoStatus::Ok);
-  EXPECT_EQ(bytes(p), "new\r\n\r\n");
+  EXPECT_EQ(get(p), "new\r\n\r\n");
 }
 
 TEST_F(TextFileTest, AWriteAfterReadsFollowsTheLastRecordRead) {
@@ -94,7 +80,7 @@ TEST_F(TextFileTest, AWriteAfterReadsFollowsTheLastRecordRead) {
   ASSERT_EQ(f.next_record(r), IoStatus::Ok);
   ASSERT_EQ(f.write_record(" added"), IoStatus::Ok);
   ASSERT_EQ(f.close(), IoStatus::Ok);
-  EXPECT_EQ(bytes(p), "one\n added\r\n");
+  EXPECT_EQ(get(p), "one\n added\r\n");
 }
 
 // With a limit, a line longer than it is passed over as one unreadable
@@ -146,13 +132,13 @@ TEST_F(TextFileTest, AppendingAfterAnUnterminatedLastLineStartsANewLine) {
   const fs::path p = file("first\r\nno ending");
   TextFile f;
   ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
-  while (!f.at_end()) {
-    std::string_view r;
-    ASSERT_EQ(f.next_record(r), IoStatus::Ok);
-  }
+  std::string_view r;
+  ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  ASSERT_EQ(f.next_record(r), IoStatus::Ok);
+  ASSERT_EQ(f.next_record(r), IoStatus::EndOfFile);
   ASSERT_EQ(f.write_record(" next"), IoStatus::Ok);
   ASSERT_EQ(f.close(), IoStatus::Ok);
-  EXPECT_EQ(bytes(p), "first\r\nno ending\r\n next\r\n");
+  EXPECT_EQ(get(p), "first\r\nno ending\r\n next\r\n");
 }
 
 // Skipping to the end places the next record exactly where reading every
@@ -172,11 +158,12 @@ TEST_F(TextFileTest, SkippingToTheEndWritesWhereReadingEverythingWould) {
         if (skip) {
           EXPECT_EQ(f.skip_to_end(), IoStatus::Ok);
         } else {
-          while (!f.at_end()) (void)f.next_record(r);
+          while (ok(f.next_record(r))) {
+          }
         }
         EXPECT_EQ(f.write_record(" next"), IoStatus::Ok);
         EXPECT_EQ(f.close(), IoStatus::Ok);
-        return bytes(p);
+        return get(p);
       };
       const std::string by_reading = append(false);
       EXPECT_EQ(append(true), by_reading) << content.substr(0, 20) << " after " << read_first << " reads";
@@ -196,7 +183,7 @@ TEST_F(TextFileTest, ManyRecordsAreWrittenInOrder) {
   }
   ASSERT_EQ(f.sync(), IoStatus::Ok);
   ASSERT_EQ(f.close(), IoStatus::Ok);
-  EXPECT_EQ(bytes(p), expected);
+  EXPECT_EQ(get(p), expected);
 }
 
 TEST_F(TextFileTest, OpenFailuresAndReadsFromAFileThatIsNotOpen) {
@@ -216,14 +203,6 @@ TEST_F(TextFileTest, OpenFailuresAndReadsFromAFileThatIsNotOpen) {
   EXPECT_EQ(f.write_record("x"), IoStatus::WriteError) << "opened for reading only";
   ASSERT_EQ(f.close(), IoStatus::Ok);
   EXPECT_EQ(f.next_record(r), IoStatus::FileNotFound) << "closed";
-}
-
-TEST_F(TextFileTest, EmptyFilesAreAtTheirEnd) {
-  TextFile f;
-  ASSERT_EQ(f.open(file(""), OpenMode::ReadExisting), IoStatus::Ok);
-  EXPECT_TRUE(f.at_end());
-  ASSERT_EQ(f.open(file("\n"), OpenMode::ReadExisting), IoStatus::Ok);
-  EXPECT_FALSE(f.at_end());
 }
 
 TEST_F(TextFileTest, AFailingReadIsAReadErrorNotTheEndOfTheFile) {
@@ -314,7 +293,7 @@ TEST_F(TextFileTest, AWriteTakenInPartIsCutBackToTheLastWholeRecord) {
   EXPECT_EQ(opened, IoStatus::Ok);
   EXPECT_EQ(skipped, IoStatus::Ok);
   EXPECT_EQ(closed, IoStatus::WriteError);
-  EXPECT_EQ(bytes(p), "first line\r\n");
+  EXPECT_EQ(get(p), "first line\r\n");
 }
 #endif
 

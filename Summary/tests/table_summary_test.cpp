@@ -1,5 +1,5 @@
 // The per-location statistics of a stored table and their two text forms.
-#include "Utilities/table_summary.h"
+#include "Summary/table_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Utilities/summary_report.h"
-#include "Utilities/tests/stored_table_builder.h"
+#include "Summary/summary_report.h"
+#include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
 namespace {

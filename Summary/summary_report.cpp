@@ -1,11 +1,11 @@
-#include "Utilities/summary_report.h"
+#include "Summary/summary_report.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
 #include "Utilities/csv_field.h"
-#include "Utilities/table_hours.h"
+#include "tablefile/table_hours.h"
 
 namespace kestrune {
 namespace {

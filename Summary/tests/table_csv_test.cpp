@@ -1,6 +1,6 @@
 // The table as CSV: hours from the row number, values as the table writes
 // them but never as asterisks, the missing-value marker as an empty field.
-#include "Utilities/table_csv.h"
+#include "Summary/table_csv.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Utilities/tests/stored_table_builder.h"
+#include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
 namespace {

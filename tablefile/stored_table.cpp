@@ -1,9 +1,9 @@
-#include "Utilities/stored_table.h"
+#include "tablefile/stored_table.h"
 
 #include <algorithm>
 
-#include "Utilities/run_state.h"
-#include "Utilities/table_row.h"
+#include "tablefile/table_format.h"
+#include "tablefile/table_row.h"
 #include "textrecords/list_input.h"
 #include "textrecords/text_file.h"
 

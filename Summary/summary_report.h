@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Utilities/table_summary.h"
+#include "Summary/table_summary.h"
 
 namespace kestrune {
 

@@ -7,14 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
 
 namespace kestrune {
-
-// The row layout's fields: the label (A16), then one F12.3 value per location.
-inline constexpr std::size_t table_label_width = 16;
-inline constexpr std::size_t table_value_width = 12;
-inline constexpr int table_value_decimals = 3;
 
 // Reads one data record into its label and one value per location
 // (values.size() is NL).  A record the plain read takes whole gives its

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Utilities/stored_table.h"
+#include "tablefile/stored_table.h"
 
 namespace kestrune {
 
@@ -20,6 +20,10 @@ struct RowHour {
   std::int32_t day = 0;
   std::int32_t hour = 0;
 };
+
+// Hours in a year by the full Gregorian rule (2100 has 8760): the rows of
+// that year's table, max_rows in a leap year.
+std::int32_t hours_in_year(std::int32_t year) noexcept;
 
 // The hour of row k of a table for `year`.
 RowHour hour_of_row(std::int32_t year, std::int32_t k) noexcept;

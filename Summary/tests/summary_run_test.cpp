@@ -1,6 +1,6 @@
 // kestrune-summary in-process: its arguments, its outputs, its failures, and
 // that it never changes what it looks at.
-#include "Utilities/summary_run.h"
+#include "Summary/summary_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Summary/summary_command_line.h"
 #include "Utilities/program_info.h"
-#include "Utilities/summary_command_line.h"
 #include "Utilities/tests/run_fixture.h"
 
 namespace kestrune::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Utilities/summary_run.h"
+#include "Summary/summary_run.h"
 #include "textrecords/os_file.h"
 
 int main(int argc, char** argv) {

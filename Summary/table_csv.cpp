@@ -1,13 +1,13 @@
-#include "Utilities/table_csv.h"
+#include "Summary/table_csv.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "Utilities/csv_field.h"
-#include "Utilities/run_state.h"
-#include "Utilities/table_hours.h"
-#include "Utilities/table_row.h"
+#include "tablefile/table_format.h"
+#include "tablefile/table_hours.h"
+#include "tablefile/table_row.h"
 #include "textrecords/edit_output.h"
 
 namespace kestrune {
@@ -41,7 +41,8 @@ void append_value(std::string& text, std::string& field, float v) {
   // Only floats of 2^23 and more in size get here: whole numbers, which the
   // plain decimal form writes exactly.
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v), std::chars_format::fixed, 3);
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v), std::chars_format::fixed,
+                               table_value_decimals);
   text.append(buffer, r.ptr);
 }
 

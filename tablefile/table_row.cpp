@@ -1,10 +1,9 @@
-#include "Utilities/table_row.h"
+#include "tablefile/table_row.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "Utilities/layouts.h"
-#include "Utilities/run_state.h"
+#include "tablefile/table_format.h"
 #include "textrecords/edit_input.h"
 #include "textrecords/formatted_io.h"
 

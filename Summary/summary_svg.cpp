@@ -1,4 +1,4 @@
-#include "Utilities/summary_svg.h"
+#include "Summary/summary_svg.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Utilities/hourly_table.h"
-#include "Utilities/run_state.h"
-#include "Utilities/table_hours.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/table_format.h"
+#include "tablefile/table_hours.h"
 
 namespace kestrune {
 namespace {

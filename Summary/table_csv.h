@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "Utilities/stored_table.h"
+#include "tablefile/stored_table.h"
 
 namespace kestrune {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Utilities/stored_table.h"
+#include "tablefile/stored_table.h"
 
 namespace kestrune {
 

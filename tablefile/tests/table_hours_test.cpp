@@ -1,15 +1,37 @@
-// The hour of each row and the year of a stored table.
-#include "Utilities/table_hours.h"
+// The hours of a year, the hour of each row and the year of a stored table.
+#include "tablefile/table_hours.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Utilities/tests/stored_table_builder.h"
+#include "common/gregorian_calendar.h"
+#include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
 namespace {
+
+struct YearHours {
+  std::int32_t year;
+  std::int32_t hours;
+};
+
+// Every fourth year is a leap year, except the centuries not divisible by 400.
+TEST(HoursInYear, FullGregorianRule) {
+  const YearHours cases[] = {{1900, 8760}, {2000, 8784}, {2024, 8784}, {2100, 8760}, {2023, 8760},
+                             {1600, 8784}, {0, 8784},    {-4, 8784},   {-100, 8760}, {-400, 8784}};
+  for (const YearHours& c : cases) EXPECT_EQ(hours_in_year(c.year), c.hours) << c.year;
+}
+
+// The same rule counted another way: the days between two New Year's Days
+// by the day-number formula.
+TEST(HoursInYear, AgreesWithTheDayNumbersOfConsecutiveNewYears) {
+  for (std::int32_t year = -4000; year <= 6000; ++year) {
+    ASSERT_EQ(hours_in_year(year), 24 * (JULIAN(year + 1, 1, 1) - JULIAN(year, 1, 1))) << year;
+  }
+}
 
 struct RowCase {
   std::int32_t year, row;

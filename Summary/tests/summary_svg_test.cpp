@@ -1,6 +1,6 @@
 // The hydrograph's structure: a panel per location, a point per hour with a
 // value, a shaded rectangle per run of missing hours, month ticks.
-#include "Utilities/summary_svg.h"
+#include "Summary/summary_svg.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Utilities/tests/stored_table_builder.h"
+#include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
 namespace {

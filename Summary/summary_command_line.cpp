@@ -1,9 +1,9 @@
-#include "Utilities/summary_command_line.h"
+#include "Summary/summary_command_line.h"
 
 #include <string_view>
 #include <tuple>
 
-#include "Utilities/table_hours.h"
+#include "tablefile/table_hours.h"
 
 namespace kestrune {
 namespace {

@@ -1,9 +1,9 @@
-#include "Utilities/table_summary.h"
+#include "Summary/table_summary.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Utilities/run_state.h"
+#include "tablefile/table_format.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Utilities/stored_table.h"
+#include "tablefile/stored_table.h"
 
 namespace kestrune::test {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "Utilities/stored_table.h"
-#include "Utilities/table_summary.h"
+#include "Summary/table_summary.h"
+#include "tablefile/stored_table.h"
 
 namespace kestrune {
 

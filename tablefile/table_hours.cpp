@@ -1,9 +1,10 @@
-#include "Utilities/table_hours.h"
+#include "tablefile/table_hours.h"
 
 #include <algorithm>
 #include <charconv>
 
 #include "common/gregorian_calendar.h"
+#include "tablefile/table_format.h"
 
 namespace kestrune {
 namespace {
@@ -41,6 +42,11 @@ constexpr std::int32_t floor_div(std::int32_t a, std::int32_t b) noexcept {
 }
 
 }  // namespace
+
+std::int32_t hours_in_year(std::int32_t year) noexcept {
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return leap ? max_rows : max_rows - 24;
+}
 
 RowHour hour_of_row(std::int32_t year, std::int32_t k) noexcept {
   RowHour h;

@@ -31,7 +31,7 @@ struct StoredTable {
 };
 
 // Reads the table file the way a run loads it: the header record passed over
-// by one free-format read, then up to 8784 data rows through the run's row
+// by one free-format read, then up to max_rows (8784) data rows through the run's row
 // reading, so every row holds what a run would hold.  The file is only ever
 // opened for reading; nothing is created, written or shortened.  Returns Ok,
 // FileNotFound or OpenFailure for a file that cannot be opened, EndOfFile

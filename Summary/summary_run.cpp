@@ -1,4 +1,4 @@
-#include "Utilities/summary_run.h"
+#include "Summary/summary_run.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,18 +11,17 @@
 #include <string_view>
 #include <system_error>
 
+#include "Summary/summary_command_line.h"
+#include "Summary/summary_report.h"
+#include "Summary/summary_svg.h"
+#include "Summary/table_csv.h"
+#include "Summary/table_summary.h"
 #include "Utilities/configuration.h"
-#include "Utilities/hourly_table.h"
 #include "Utilities/program_info.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
-#include "Utilities/stored_table.h"
-#include "Utilities/summary_command_line.h"
-#include "Utilities/summary_report.h"
-#include "Utilities/summary_svg.h"
-#include "Utilities/table_csv.h"
-#include "Utilities/table_hours.h"
-#include "Utilities/table_summary.h"
+#include "tablefile/stored_table.h"
+#include "tablefile/table_hours.h"
 
 namespace kestrune {
 namespace {
