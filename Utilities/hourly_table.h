@@ -30,7 +30,10 @@ std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t mont
 
 // The label of the row of a date and hour: YYYY-MM-DD HH:00:00, each number
 // zero-padded to its width, asterisks for one that does not fit.
+// The usual labels are put together directly; timestamp_label_by_layout is
+// the general rule, the layout walk, which they must equal.
 FixedText<19> timestamp_label(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour);
+FixedText<19> timestamp_label_by_layout(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour);
 
 // Fills a table shorter than the year with placeholder rows.
 void fill_gaps(RunIo& io, HourlyTable& t);

@@ -77,8 +77,7 @@ struct Run {
   RunEnvironment env;
   RunState state;
   Run(const std::filesystem::path& dir, std::int32_t year)
-      : env{dir, std::to_string(year), std::to_string(year) + "0101", console, errors, std::nullopt, true},
-        state(env) {
+      : env{dir, std::to_string(year), std::to_string(year) + "0101", console, errors, std::nullopt, true}, state(env) {
     set_up_year(state.table, year);
     read_configuration(state.io, *env.argument, state.config);
     state.hourlysrc = names_hourlysrc_file(state.config.INPUTFILENAME);
@@ -253,8 +252,9 @@ int bench(const std::filesystem::path& dir, std::int32_t year, int rounds) {
             [=] { return spin_side_by_side(load_ms, read_ms); }, rounds, spin_seq, spin_par);
   const double cs = med(spin_seq, &Timing::wall);
   const double cp = med(spin_par, &Timing::wall);
-  std::printf("control (loops of the same processor times): %.2f ms sequential, %.2f ms on two threads, %.1f %% saved\n",
-              cs, cp, 100.0 * (cs - cp) / cs);
+  std::printf(
+      "control (loops of the same processor times): %.2f ms sequential, %.2f ms on two threads, %.1f %% saved\n", cs,
+      cp, 100.0 * (cs - cp) / cs);
   return 0;
 }
 

@@ -73,6 +73,30 @@ TEST(TimestampLabel, DateAndHourAsWritten) {
   }
 }
 
+// The direct road is the layout walk, character for character: each number
+// swept across and past its width (signs, asterisks), and every mix of the
+// values where the road changes.
+TEST(TimestampLabel, TheUsualLabelsAreWhatTheLayoutWrites) {
+  const auto agree = [](std::int32_t y, std::int32_t m, std::int32_t d, std::int32_t h) {
+    return timestamp_label(y, m, d, h).view() == timestamp_label_by_layout(y, m, d, h).view();
+  };
+  int disagreements = 0;
+  for (std::int32_t v = -1100; v <= 11000; ++v) disagreements += !agree(v, 6, 15, 12);
+  for (std::int32_t v = -120; v <= 120; ++v) {
+    disagreements += !agree(2024, v, 15, 12);
+    disagreements += !agree(2024, 6, v, 12);
+    disagreements += !agree(2024, 6, 15, v);
+  }
+  const std::int32_t edges[] = {
+      std::numeric_limits<std::int32_t>::min(), -10, -1, 0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000,
+      std::numeric_limits<std::int32_t>::max()};
+  for (std::int32_t y : edges)
+    for (std::int32_t m : edges)
+      for (std::int32_t d : edges)
+        for (std::int32_t h : edges) disagreements += !agree(y, m, d, h);
+  EXPECT_EQ(disagreements, 0);
+}
+
 struct YearCase {
   std::string today;
   std::string day1_line;

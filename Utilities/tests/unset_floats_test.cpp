@@ -44,11 +44,12 @@ TEST_P(UnsetFloatsBlocks, HoldWhatIsSetWhereverTheyComeFrom) {
   EXPECT_EQ(wrong, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, UnsetFloatsBlocks,
-    testing::Values(BlockCase{1, Filling::Through, false}, BlockCase{floats_in_large_page - 1, Filling::Through, false},
-                    BlockCase{floats_in_large_page, Filling::Through, true},
-                    BlockCase{8784 * 99, Filling::Through, true}, BlockCase{8784 * 99, Filling::Rows, false}));
+INSTANTIATE_TEST_SUITE_P(Sizes, UnsetFloatsBlocks,
+                         testing::Values(BlockCase{1, Filling::Through, false},
+                                         BlockCase{floats_in_large_page - 1, Filling::Through, false},
+                                         BlockCase{floats_in_large_page, Filling::Through, true},
+                                         BlockCase{8784 * 99, Filling::Through, true},
+                                         BlockCase{8784 * 99, Filling::Rows, false}));
 
 // A block allocated again gives back the one it held, from either source.
 TEST(UnsetFloats, AllocatingAgainReplacesTheBlock) {
