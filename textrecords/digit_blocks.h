@@ -96,6 +96,26 @@ inline std::uint64_t nonzero_digit_bytes(std::uint64_t digit_values) noexcept {
   return (digit_values + 0x7F * kEveryByte) & 0x80 * kEveryByte;
 }
 
+// The number of bits set in x, counted in a register: pairs, then nibbles,
+// then bytes summed by one multiplication (the usual SWAR bit count).
+inline int count_bits_portable(std::uint64_t x) noexcept {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * kEveryByte) >> 56);
+}
+
+// The number of bits set in x.  Without the POPCNT instruction (the x86-64
+// baseline) std::popcount is a call into the compiler's runtime library;
+// the count in a register costs a dozen instructions and no call.
+inline int count_bits(std::uint64_t x) noexcept {
+#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(_M_X64))
+  return std::popcount(x);
+#else
+  return count_bits_portable(x);
+#endif
+}
+
 // The classes of 64 characters, bit i for character i.
 struct CharacterClasses {
   std::uint64_t digit = 0;   // 0 to 9

@@ -213,7 +213,7 @@ class BlockChecker {
     const std::uint64_t r4 = r2 & ((r2 << 4) | (r2_ >> 60));
     const std::uint64_t r8 = r4 & ((r4 << 8) | (r4_ >> 56));
     if (r8 != 0) return Verdict::Unsure;
-    tokens_ += static_cast<std::size_t>(std::popcount(token & after_blank));
+    tokens_ += static_cast<std::size_t>(count_bits(token & after_blank));
 
     blank_ = c.blank >> 63;
     sign_ = c.sign >> 63;

@@ -269,6 +269,26 @@ void sweep(std::uint32_t integers, std::uint32_t thousandths) {
   }
 }
 
+// The bit count in a register is the standard library's count: every
+// single bit, runs of bits from either end, and random words.
+TEST(PlainValues, BitsCountedInARegisterAreThePopulationCount) {
+  std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 0x8000000000000001ULL, 0x5555555555555555ULL,
+                                      0xaaaaaaaaaaaaaaaaULL};
+  for (int i = 0; i < 64; ++i) {
+    words.push_back(std::uint64_t{1} << i);
+    words.push_back((std::uint64_t{1} << i) - 1);
+    words.push_back(~((std::uint64_t{1} << i) - 1));
+  }
+  std::mt19937_64 gen(65);
+  for (int i = 0; i < 100000; ++i) words.push_back(gen() & gen());
+  int wrong = 0;
+  for (const std::uint64_t w : words) {
+    wrong += count_bits_portable(w) != std::popcount(w);
+    wrong += count_bits(w) != std::popcount(w);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(PlainToken, IntegersAndThousandthsAreTakenAsShortDecimalTakesThem) {
   sweep(100000, 1000000);
   // Short decimal against the general conversion over the same kind of tokens.
