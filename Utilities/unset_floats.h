@@ -30,7 +30,9 @@ class UnsetFloats {
   float* data() noexcept { return values_; }
   const float* data() const noexcept { return values_; }
   std::size_t size() const noexcept { return size_; }
-  bool in_large_pages() const noexcept { return from_system_; }
+  // True when the block came from os::allocate_pages (large pages where the
+  // system offers them), false when it is on the heap.
+  bool from_system_pages() const noexcept { return from_system_; }
 
  private:
   void release() noexcept;

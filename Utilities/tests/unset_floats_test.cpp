@@ -25,7 +25,7 @@ constexpr std::size_t floats_in_large_page = (std::size_t{2} << 20) / sizeof(flo
 struct BlockCase {
   std::size_t count;
   Filling filling;
-  bool large_pages;  // outside AddressSanitizer builds
+  bool from_system;  // outside AddressSanitizer builds
 };
 
 class UnsetFloatsBlocks : public testing::TestWithParam<BlockCase> {};
@@ -37,7 +37,7 @@ TEST_P(UnsetFloatsBlocks, HoldWhatIsSetWhereverTheyComeFrom) {
   UnsetFloats block;
   block.allocate(c.count, c.filling);
   ASSERT_EQ(block.size(), c.count);
-  EXPECT_EQ(block.in_large_pages(), c.large_pages && !heap_only);
+  EXPECT_EQ(block.from_system_pages(), c.from_system && !heap_only);
   for (std::size_t i = 0; i < c.count; ++i) block.data()[i] = static_cast<float>(i % 1000) - 999.0F;
   std::size_t wrong = 0;
   for (std::size_t i = 0; i < c.count; ++i) wrong += block.data()[i] != static_cast<float>(i % 1000) - 999.0F;
@@ -58,7 +58,7 @@ TEST(UnsetFloats, AllocatingAgainReplacesTheBlock) {
   block.data()[8784 * 99 - 1] = 1.0F;
   block.allocate(10, Filling::Rows);
   EXPECT_EQ(block.size(), 10U);
-  EXPECT_FALSE(block.in_large_pages());
+  EXPECT_FALSE(block.from_system_pages());
   block.data()[9] = 2.0F;
   EXPECT_EQ(block.data()[9], 2.0F);
 }
