@@ -158,7 +158,8 @@ bool convert_plain_values(std::string_view text, std::span<float> values) noexce
   if (text.size() > kLongestPaddedText) return convert_plain_values_one_by_one(text, values);
   char padded[kPlainTokenLead + kLongestPaddedText + kPlainTokenReach];
   std::memset(padded, ' ', kPlainTokenLead);
-  if (!text.empty()) std::memcpy(padded + kPlainTokenLead, text.data(), text.size());  // an empty view may hold no pointer
+  if (!text.empty())
+    std::memcpy(padded + kPlainTokenLead, text.data(), text.size());  // an empty view may hold no pointer
   std::memset(padded + kPlainTokenLead + text.size(), ' ', kPlainTokenReach);
   const std::string_view copy(padded + kPlainTokenLead, text.size());
 #if defined(__SSE2__)
