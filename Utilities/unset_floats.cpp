@@ -9,27 +9,13 @@ namespace {
 
 constexpr std::size_t large_page = std::size_t{2} << 20;
 
-// Under AddressSanitizer every block stays on the heap, where overruns are
-// caught; the system's pages have no guard around them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool heap_only = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool heap_only = true;
-#else
-constexpr bool heap_only = false;
-#endif
-#else
-constexpr bool heap_only = false;
-#endif
-
 }  // namespace
 
 void UnsetFloats::allocate(std::size_t count, Filling filling) {
   release();
   if (count > static_cast<std::size_t>(-1) / sizeof(float)) throw std::bad_alloc();
   const std::size_t bytes = count * sizeof(float);
-  if (!heap_only && filling == Filling::Through && bytes >= large_page) {
+  if (!unset_floats_on_heap_only && filling == Filling::Through && bytes >= large_page) {
     void* const block = os::allocate_pages(bytes, true);
     if (block == nullptr) throw std::bad_alloc();
     values_ = static_cast<float*>(block);

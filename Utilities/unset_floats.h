@@ -6,6 +6,20 @@
 
 namespace kestrune {
 
+// Under AddressSanitizer every block stays on the heap, where overruns are
+// caught; the system's pages have no guard around them.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool unset_floats_on_heap_only = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool unset_floats_on_heap_only = true;
+#else
+inline constexpr bool unset_floats_on_heap_only = false;
+#endif
+#else
+inline constexpr bool unset_floats_on_heap_only = false;
+#endif
+
 // How a block of UnsetFloats will be written.
 enum class Filling {
   Rows,     // row by row where a step has something to set: pages are taken as rows are written

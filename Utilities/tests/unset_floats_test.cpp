@@ -8,18 +8,6 @@
 namespace kestrune {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool heap_only = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool heap_only = true;
-#else
-constexpr bool heap_only = false;
-#endif
-#else
-constexpr bool heap_only = false;
-#endif
-
 constexpr std::size_t floats_in_large_page = (std::size_t{2} << 20) / sizeof(float);
 
 struct BlockCase {
@@ -37,7 +25,7 @@ TEST_P(UnsetFloatsBlocks, HoldWhatIsSetWhereverTheyComeFrom) {
   UnsetFloats block;
   block.allocate(c.count, c.filling);
   ASSERT_EQ(block.size(), c.count);
-  EXPECT_EQ(block.from_system_pages(), c.from_system && !heap_only);
+  EXPECT_EQ(block.from_system_pages(), c.from_system && !unset_floats_on_heap_only);
   for (std::size_t i = 0; i < c.count; ++i) block.data()[i] = static_cast<float>(i % 1000) - 999.0F;
   std::size_t wrong = 0;
   for (std::size_t i = 0; i < c.count; ++i) wrong += block.data()[i] != static_cast<float>(i % 1000) - 999.0F;
