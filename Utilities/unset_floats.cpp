@@ -5,17 +5,11 @@
 #include "textrecords/os_file.h"
 
 namespace kestrune {
-namespace {
-
-constexpr std::size_t large_page = std::size_t{2} << 20;
-
-}  // namespace
-
 void UnsetFloats::allocate(std::size_t count, Filling filling) {
   release();
   if (count > static_cast<std::size_t>(-1) / sizeof(float)) throw std::bad_alloc();
   const std::size_t bytes = count * sizeof(float);
-  if (!unset_floats_on_heap_only && filling == Filling::Through && bytes >= large_page) {
+  if (!unset_floats_on_heap_only && filling == Filling::Through && bytes >= os::large_page_size) {
     void* const block = os::allocate_pages(bytes, true);
     if (block == nullptr) throw std::bad_alloc();
     values_ = static_cast<float*>(block);

@@ -193,6 +193,8 @@ void ignore_file_size_signal() noexcept;
 // when the system refuses the memory.  Windows: committed pages, no large
 // ones.
 void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept;
+// The size of a large page, and the boundary a block of them starts on.
+inline constexpr std::size_t large_page_size = std::size_t{2} << 20;
 void free_pages(void* block, std::size_t bytes) noexcept;
 
 // Puts the standard output and error streams in the system's own line ends:

@@ -369,8 +369,6 @@ void take_extended_attributes(Descriptor fd, const std::filesystem::path& from) 
 
 namespace {
 
-constexpr std::size_t large_page = std::size_t{2} << 20;
-
 std::size_t whole_small_pages(std::size_t bytes) noexcept {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page * page;
@@ -381,26 +379,27 @@ std::size_t whole_small_pages(std::size_t bytes) noexcept {
 void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept {
   if (bytes == 0) return nullptr;
   const std::size_t size = whole_small_pages(bytes);
-  if (!whole_pages || size < large_page) {
+  if (!whole_pages || size < large_page_size) {
     void* const block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
   }
   // Large pages must start on a 2 MB boundary: map 2 MB more than needed and
   // give back what lies before the boundary and after the block.
-  if (size > SIZE_MAX - large_page) return nullptr;
-  void* const mapped = ::mmap(nullptr, size + large_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (size > SIZE_MAX - large_page_size) return nullptr;
+  void* const mapped =
+      ::mmap(nullptr, size + large_page_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t start = (at + large_page - 1) / large_page * large_page;
+  const std::uintptr_t start = (at + large_page_size - 1) / large_page_size * large_page_size;
   char* const block = static_cast<char*>(mapped) + (start - at);
   if (start > at) (void)::munmap(mapped, start - at);
-  const std::size_t after = large_page - (start - at);
+  const std::size_t after = large_page_size - (start - at);
   if (after > 0) (void)::munmap(block + size, after);
 #ifdef MADV_HUGEPAGE
   // Only the whole 2 MB pages inside the block: the rest stays in small
   // pages, so the block never takes more memory than its own size.  A
   // system without large pages refuses the advice; the block works alike.
-  (void)::madvise(block, size / large_page * large_page, MADV_HUGEPAGE);
+  (void)::madvise(block, size / large_page_size * large_page_size, MADV_HUGEPAGE);
 #endif
   return block;
 }

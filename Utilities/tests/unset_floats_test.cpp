@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <new>
 
+#include "textrecords/os_file.h"
+
 namespace kestrune {
 namespace {
 
-constexpr std::size_t floats_in_large_page = (std::size_t{2} << 20) / sizeof(float);
+constexpr std::size_t floats_in_large_page = os::large_page_size / sizeof(float);
 
 struct BlockCase {
   std::size_t count;

@@ -14,7 +14,7 @@ last=$'2024-01-01 01:00 11.5 12.5 13.5 14.5 15.5 16.5 17.5 18.5 19.5 20.5\r'
 
 peak_kib() {  # the peak resident memory of one run, in KiB
   rm -f "$work/table.txt"
-  (cd "$work" && exec /usr/bin/time -f '%M' -o "$scratch/peak" env LD_PRELOAD="$libfaketime" FAKETIME="@$run_date" "$binary" 2024) \
+  (cd "$work" && exec /usr/bin/time -f '%M' -o "$scratch/peak" "${at_run_date[@]}" "$binary" 2024) \
     >/dev/null 2>"$scratch/err" || fail "run failed: $(head -c 200 "$scratch/err")"
   cat "$scratch/peak"
 }

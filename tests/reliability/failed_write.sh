@@ -21,7 +21,7 @@ if [[ $case_name == full_file_system ]]; then
   trap 'umount "$work/small" 2>/dev/null; rm -rf "$scratch"' EXIT
   configuration "$work/2024_Kestrune.cfg" provider.txt small/table.txt G001 G002 G003
   cp "$scratch/old" "$work/small/table.txt"
-  (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+  run_in "$work" 2024 >"$scratch/out" 2>"$scratch/err"
   status=$?
   ((status == 38)) || fail "full file system: exit status $status, not 38"
   expected="kestrune: error 38: error during write (No space left on device), file small/table.txt"
@@ -35,7 +35,7 @@ fi
 
 # Files may grow to 100 KiB only; the limit's signal is ignored, so the
 # write fails with an error instead of ending the process.
-(cd "$work" && trap '' XFSZ && ulimit -f 100 && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) \
+(cd "$work" && trap '' XFSZ && ulimit -f 100 && exec "${at_run_date[@]}" "$binary" 2024) \
   >"$scratch/out" 2>"$scratch/err"
 status=$?
 ((status == 38)) || fail "size limit: exit status $status, not 38"
@@ -46,7 +46,7 @@ no_leftovers "$work"
 
 # The same limit in an ordinary shell, which leaves SIGXFSZ at its default:
 # the run ignores the signal itself, so the write fails the same way.
-(cd "$work" && ulimit -f 100 && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+(cd "$work" && ulimit -f 100 && exec "${at_run_date[@]}" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
 status=$?
 ((status == 38)) || fail "size limit, SIGXFSZ at its default: exit status $status, not 38"
 [[ $(cat "$scratch/err") == "$expected" ]] || fail "size limit, SIGXFSZ at its default: error stream '$(cat "$scratch/err")'"
@@ -64,7 +64,7 @@ start_line=$' Kestr.exe - started\r\n'
 kept_size=$((limit_blocks * 1024 - 5))
 { printf ' earlier run\r\n'; head -c $((kept_size - ${#start_line} - 16)) /dev/zero | tr '\0' x; printf '\r\n'; } \
   >"$report/runReport.txt"
-(cd "$report" && ulimit -f "$limit_blocks" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+(cd "$report" && ulimit -f "$limit_blocks" && exec "${at_run_date[@]}" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
 status=$?
 ((status == 38)) || fail "run report at the limit: exit status $status, not 38"
 [[ $(cat "$scratch/err") == "kestrune: error 38: error during write (File too large), file runReport.txt" ]] ||

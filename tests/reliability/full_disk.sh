@@ -34,7 +34,7 @@ fill_case() {
   local kept_size=$((size + before))
   dd if=/dev/zero of="$work/filler" bs=4k 2>/dev/null
   dd if=/dev/zero of="$work/filler" bs=1 oflag=append conv=notrunc 2>/dev/null
-  (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
+  run_in "$work" 2024 >"$scratch/out" 2>"$scratch/err"
   local status=$?
   ((status == 38)) || fail "$name: exit status $status, not 38: $(cat "$scratch/err")"
   local expected="kestrune: error 38: error during write (No space left on device), file runReport.txt"
@@ -46,7 +46,7 @@ fill_case() {
     fail "$name: the run report ends in part of a line: $(tail -c 20 "$work/runReport.txt" | od -An -c)"
   # With room again, the next run's first line follows a whole line.
   rm -f "$work/filler"
-  (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >/dev/null 2>&1 ||
+  run_in "$work" 2024 >/dev/null 2>&1 ||
     fail "$name: the run after room was made failed"
   cmp -s <(tail -c +$((kept_size + 1)) "$work/runReport.txt" | head -c ${#start_line}) <(printf '%s' "$start_line") ||
     fail "$name: the next run's start line does not follow a whole line"

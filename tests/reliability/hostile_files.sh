@@ -24,7 +24,7 @@ mkfifo "$work/table.txt.kestrune-CCCCCC"
 mkdir "$work/table.txt.kestrune-DDDDDD"
 for i in $(seq 1 50); do ln -s "$scratch/outside" "$work/table.txt.kestrune-L$(printf '%05d' "$i")"; done
 before=$(ls "$work" | sort)
-timeout 10 bash -c "cd '$work' && LD_PRELOAD='$libfaketime' FAKETIME='@$run_date' exec '$binary' 2024" >/dev/null 2>"$scratch/err"
+(cd "$work" && exec timeout 10 "${at_run_date[@]}" "$binary" 2024) >/dev/null 2>"$scratch/err"
 status=$?
 ((status == 0)) || fail "temporary names: exit status $status: $(cat "$scratch/err")"
 [[ $(cat "$scratch/outside") == keep ]] || fail "temporary names: a file outside was written"
@@ -52,7 +52,7 @@ check_special() {  # ROLE KIND
   configuration "$work/2024_Kestrune.cfg" "$provider" "$table" G001
   local start end status
   start=$(date +%s%N)
-  timeout 5 bash -c "cd '$work' && LD_PRELOAD='$libfaketime' FAKETIME='@$run_date' exec '$binary' 2024" >"$scratch/out" 2>"$scratch/err"
+  (cd "$work" && exec timeout 5 "${at_run_date[@]}" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
   status=$?
   end=$(date +%s%N)
   (((end - start) < 1000000000)) || fail "$kind as $role: the run took $(((end - start) / 1000000)) ms"

@@ -37,7 +37,7 @@ caught_writing() {
   local signal=$1 pid
   cp "$scratch/old" "$work/table.txt"
   # The subshell replaces itself with the program: the signal reaches it.
-  (cd "$work" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" 2024) >/dev/null 2>"$scratch/err" &
+  (cd "$work" && exec "${at_run_date[@]}" "$binary" 2024) >/dev/null 2>"$scratch/err" &
   pid=$!
   until temporaries >/dev/null; do
     if ! kill -0 "$pid" 2>/dev/null; then

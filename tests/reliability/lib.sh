@@ -21,11 +21,14 @@ finish() {
 source "$(dirname "${BASH_SOURCE[0]}")/../fake_date.sh"
 [[ -n $libfaketime ]] || { echo "libfaketime.so.1 not found (Debian package faketime)" >&2; exit 1; }
 
-# kestrune KEY in directory DIR, with the fixed date; extra arguments go to
-# the environment of faketime (none usually).
+# Put before a command, runs it at the fixed date (libfaketime preloaded, as
+# the faketime wrapper would, without its semaphore).
+at_run_date=(env LD_PRELOAD="$libfaketime" FAKETIME="@$run_date")
+
+# kestrune KEY in directory DIR, with the fixed date.
 run_in() {
   local dir=$1 key=$2
-  (cd "$dir" && LD_PRELOAD=$libfaketime FAKETIME="@$run_date" exec "$binary" "$key")
+  (cd "$dir" && exec "${at_run_date[@]}" "$binary" "$key")
 }
 
 # configuration FILE PROVIDER TABLE NAME...

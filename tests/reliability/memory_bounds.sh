@@ -18,7 +18,7 @@ last=$'2024-01-01 01:00 11.5 12.5 13.5\r'
 measure() {
   local expected=$1 status seconds
   rm -f "$work/table.txt"
-  (cd "$work" && exec /usr/bin/time -f '%M %e' -o "$scratch/peak" env LD_PRELOAD="$libfaketime" FAKETIME="@$run_date" "$binary" 2024) \
+  (cd "$work" && exec /usr/bin/time -f '%M %e' -o "$scratch/peak" "${at_run_date[@]}" "$binary" 2024) \
     >"$scratch/out" 2>"$scratch/err"
   status=$?
   ((status == expected)) || fail "exit status $status, not $expected: $(head -c 300 "$scratch/err")"

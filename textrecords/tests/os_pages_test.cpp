@@ -9,8 +9,6 @@
 namespace kestrune::os {
 namespace {
 
-constexpr std::size_t large_page = std::size_t{2} << 20;
-
 struct PagesCase {
   std::size_t bytes;
   bool whole_pages;
@@ -34,18 +32,18 @@ TEST_P(Pages, HoldEveryByteOfTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Pages,
                          testing::Values(PagesCase{1, false}, PagesCase{1, true}, PagesCase{4097, true},
-                                         PagesCase{large_page - 1, true}, PagesCase{large_page, true},
-                                         PagesCase{large_page * 2 + 12345, true},
-                                         PagesCase{large_page * 2 + 12345, false}));
+                                         PagesCase{large_page_size - 1, true}, PagesCase{large_page_size, true},
+                                         PagesCase{large_page_size * 2 + 12345, true},
+                                         PagesCase{large_page_size * 2 + 12345, false}));
 
 #ifndef _WIN32
 // Large pages start on a 2 MB boundary: a block that fills at least one is
 // placed on one, so that its first 2 MB can be a large page.
 TEST(Pages, ABlockOfLargePagesStartsOnALargePage) {
-  for (const std::size_t bytes : {large_page, large_page * 3 + 100}) {
+  for (const std::size_t bytes : {large_page_size, large_page_size * 3 + 100}) {
     void* const block = allocate_pages(bytes, true);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % large_page, 0U) << bytes;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % large_page_size, 0U) << bytes;
     free_pages(block, bytes);
   }
 }
