@@ -38,8 +38,8 @@ case_name=$(basename "$case_dir")
 
 source "$(dirname "$0")/../fake_date.sh"
 if [[ -z $libfaketime ]]; then
-  echo "$case_name: libfaketime.so.1 not found (Debian package faketime)" >&2
-  exit 1
+  echo "$case_name: libfaketime.so.1 not found (Debian package faketime): skipped"
+  exit 77
 fi
 if [[ ! -x $binary ]]; then
   echo "$case_name: no executable at $binary" >&2
