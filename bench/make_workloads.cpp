@@ -8,7 +8,11 @@
 //            (10 columns, 3 of them configured);
 //   stream   10 locations, a full-year table, ten years of hourly provider
 //            records with 99 columns (nine years before the run year, then
-//            the run year itself).
+//            the run year itself);
+//   daily    99 locations, a full-year table filled up to a day some way
+//            into the year, and the provider's last 48 hours as a daily job
+//            gets them: the first 24 already in the table with the same
+//            values, the last 24 new.
 //
 // Each workload is a directory holding YEAR_Kestrune.cfg, provider.txt,
 // table.txt (as a run leaves it: CR LF, (A16,<NL>F12.3) rows), table.orig (a
@@ -180,6 +184,51 @@ void write_provider(const fs::path& dir, int first_year, long first_k, long last
   }
 }
 
+// The daily workload: the table filled with values up to row last_filled and
+// missing after it; the provider's 48 records end 24 hours after it, all 99
+// columns configured, the records up to last_filled repeating the table's
+// values as the table writes them.
+void make_daily(const fs::path& dir, int year, long last_filled, Random& r) {
+  constexpr int locations = 99;
+  fs::remove_all(dir);
+  fs::create_directories(dir / "debug");
+  write_configuration(dir, year, locations);
+  std::string table = "     date & time";
+  for (int i = 1; i <= locations; ++i) table += "        " + name(i);
+  table += "\r\n";
+  std::string provider;
+  for (int i = 1; i <= locations; ++i) provider += name(i) + (i < locations ? " " : "\r\n");
+  for (long k = 1; k <= year_hours(year); ++k) {
+    int y, m, d, h;
+    civil_from_hour(year, static_cast<int>(k), y, m, d, h);
+    char label[32];
+    std::snprintf(label, sizeof label, "%04d-%02d-%02d %02d:00", y, m, d, h);
+    table += label;
+    const bool in_provider = k > last_filled - 24 && k <= last_filled + 24;
+    if (in_provider) provider += label;
+    for (int i = 0; i < locations; ++i) {
+      const std::uint32_t whole = r.below(20000);
+      const std::uint32_t thousandths = r.below(1000);
+      char cell[32];
+      if (k <= last_filled) {
+        std::snprintf(cell, sizeof cell, "%8u.%03u", whole, thousandths);
+      } else {
+        std::snprintf(cell, sizeof cell, "%12s", "-999.000");
+      }
+      table += cell;
+      if (in_provider) {
+        std::snprintf(cell, sizeof cell, " %u.%03u", whole, thousandths);
+        provider += cell;
+      }
+    }
+    table += "\r\n";
+    if (in_provider) provider += "\r\n";
+  }
+  Out(dir / "table.txt") << table;
+  Out(dir / "table.orig") << table;
+  Out(dir / "provider.txt") << provider;
+}
+
 void make(const fs::path& dir, int year, int locations, std::uint64_t seed) {
   fs::remove_all(dir);
   fs::create_directories(dir / "debug");
@@ -218,6 +267,10 @@ int main(int argc, char** argv) {
     long hours = 0;
     for (int y = year - 9; y < year; ++y) hours += year_hours(y);
     write_provider(out / "stream", year - 9, 1, hours + year_hours(year), 99, 10, r);
+  }
+  {
+    Random r(14);
+    make_daily(out / "daily", year, year_hours(year) - 24 * 30, r);
   }
   return 0;
 }

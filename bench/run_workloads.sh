@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times whole runs of kestrune against the I/O floor on the three workloads
-# (heavy, typical, stream) and prints, per workload, the median times, the
+# Times whole runs of kestrune against the I/O floor on the four workloads
+# (daily, typical, heavy, stream) and prints, per workload, the median times, the
 # ratio program/floor and the peak memory of a run.
 #
 #   bench/run_workloads.sh [ROUNDS] [RUNS_PER_ROUND]
@@ -61,7 +61,7 @@ trap 'rm -rf "$results"' EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-workloads=(heavy typical stream)
+workloads=(daily typical heavy stream)
 for ((r = 1; r <= rounds; ++r)); do
   for w in "${workloads[@]}"; do
     (
