@@ -10,6 +10,7 @@
 #include "Utilities/provider_rules.h"
 #include "tablefile/table_format.h"
 #include "tablefile/table_hours.h"
+#include "textrecords/digit_blocks.h"
 #include "textrecords/number_token.h"
 
 namespace kestrune {
@@ -27,7 +28,8 @@ class RecordFields {
   }
 
   // False when the record has not exactly four fields, or a quote is not
-  // closed where its field ends.
+  // closed where its field ends.  A quote is a field's only when the field
+  // begins with it.
   bool split(std::string_view record) {
     std::size_t n = 0;
     std::size_t at = 0;
@@ -141,7 +143,7 @@ class RecordReader {
  private:
   // The records of a row come together: its time is read once.
   std::string row_of(std::string_view time, std::int32_t line, std::int32_t& row) {
-    if (last_row_ > 0 && time == std::string_view(last_time_.data(), last_time_length_)) {
+    if (last_row_ > 0 && same_time(time)) {
       row = last_row_;
       return {};
     }
@@ -165,6 +167,14 @@ class RecordReader {
       last_row_ = k;
     }
     return {};
+  }
+
+  bool same_time(std::string_view time) const noexcept {
+    if (time.size() != last_time_length_) return false;
+    if (time.size() == 16) {  // 2024-03-03T05:00, two words
+      return load8(time.data()) == load8(last_time_.data()) && load8(time.data() + 8) == load8(last_time_.data() + 8);
+    }
+    return time == std::string_view(last_time_.data(), last_time_length_);
   }
 
   std::string column_of(std::string_view name, std::int32_t line, std::int32_t& column) {
@@ -258,9 +268,9 @@ ChangesFileRead read_changes_records(RecordSource& file, const ChangesFileTarget
   if (!std::is_sorted(cells.begin(), cells.end(), cell_before)) {
     std::stable_sort(cells.begin(), cells.end(), cell_before);
   }
-  const auto twice = std::adjacent_find(cells.begin(), cells.end(), [](const RecordedChange& a, const RecordedChange& b) {
-    return a.row == b.row && a.location == b.location;
-  });
+  const auto twice = std::adjacent_find(
+      cells.begin(), cells.end(),
+      [](const RecordedChange& a, const RecordedChange& b) { return a.row == b.row && a.location == b.location; });
   if (twice != cells.end()) {
     const RecordedChange& first = twice->line < (twice + 1)->line ? *twice : *(twice + 1);
     const RecordedChange& again = twice->line < (twice + 1)->line ? *(twice + 1) : *twice;

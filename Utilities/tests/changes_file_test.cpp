@@ -79,6 +79,29 @@ TEST(ChangesFile, TakesTheRecordsAMergeWritesAndTheFormsTheyAreSavedBackIn) {
   expect(3, 8784, 0, 6, 9999999.0F, -9999999.0F);
 }
 
+// The fields are found however the commas fall: values padded with zeros
+// move them across every place of the eight-character blocks the reader
+// looks at, with the location plain and quoted.
+TEST(ChangesFile, FieldsAreFoundWhereverTheCommasFall) {
+  for (const char* location : {"RIV1", "\"RIV1\"", "\"A,B\""}) {
+    for (std::size_t old_zeros = 0; old_zeros < 9; ++old_zeros) {
+      for (std::size_t new_zeros = 0; new_zeros < 9; ++new_zeros) {
+        const std::string record = std::string("2024-01-01T05:00,") + location + "," + std::string(old_zeros, '0') +
+                                   "1.5," + std::string(new_zeros, '0') + "2.25";
+        const Read r = read_text("time,location,old,new\n" + record + "\n");
+        ASSERT_EQ(r.result.problem, "") << record;
+        ASSERT_EQ(r.cells.size(), 1U) << record;
+        EXPECT_EQ(r.cells[0].row, 5) << record;
+        EXPECT_EQ(r.cells[0].location, std::string_view(location) == "\"A,B\"" ? 2 : 0) << record;
+        EXPECT_EQ(r.cells[0].old_value, 1.5F) << record;
+        EXPECT_EQ(r.cells[0].new_value, 2.25F) << record;
+        // One comma more, wherever it falls, is one field too many.
+        EXPECT_NE(read_text("time,location,old,new\n" + record + ",\n").result.problem, "") << record;
+      }
+    }
+  }
+}
+
 // Records sorted by hand in another order are taken in the order of the
 // rows, each with its own line.
 TEST(ChangesFile, RecordsInAnotherOrderComeBackInTheOrderOfTheRows) {
@@ -116,7 +139,8 @@ TEST_P(DamagedChangesFile, IsRefusedNamingTheFirstLineThatDoesNotFit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedChangesFile,
     ::testing::Values(
-        ProblemCase{"empty", "", "kestrune: bad.csv is empty: a changes file begins with the line time,location,old,new"},
+        ProblemCase{"empty", "",
+                    "kestrune: bad.csv is empty: a changes file begins with the line time,location,old,new"},
         ProblemCase{"another heading", "time,location,before,after\n2024-01-01T01:00,RIV1,,1.000\n",
                     "kestrune: bad.csv line 1: the heading is not time,location,old,new: this is no changes file of "
                     "kestrune"},
@@ -143,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"past the last row", "time,location,old,new\n2025-01-01T01:00,RIV1,,1.000\n",
                     "kestrune: bad.csv line 2: 2025-01-01T01:00 is not an hour of the 2024 table in table.txt; "
                     "revert a changes file with the --year of the run that wrote it"},
-        ProblemCase{"unknown location", "time,location,old,new\n2024-01-01T01:00,RIV1,,1.000\n2024-01-01T01:00,XXXX,,1.000\n",
+        ProblemCase{"unknown location",
+                    "time,location,old,new\n2024-01-01T01:00,RIV1,,1.000\n2024-01-01T01:00,XXXX,,1.000\n",
                     "kestrune: bad.csv line 3: location 'XXXX' is none of the locations 2024_Kestrune.cfg configures "
                     "for table.txt"},
         ProblemCase{"a location with its blanks", "time,location,old,new\n2024-01-01T01:00,RIV1 ,,1.000\n",
@@ -174,8 +199,8 @@ TEST(ChangesFile, ALocationConfiguredTwiceIsRefused) {
   const auto GNAME = names({"RIV1", "LAK2", "RIV1"});
   const Read once = read_text("time,location,old,new\n2024-01-01T01:00,LAK2,,1.000\n", GNAME);
   EXPECT_EQ(once.result.problem, "");
-  const Read twice = read_text("time,location,old,new\n2024-01-01T01:00,LAK2,,1.000\n2024-01-01T02:00,RIV1,,1.000\n",
-                               GNAME);
+  const Read twice =
+      read_text("time,location,old,new\n2024-01-01T01:00,LAK2,,1.000\n2024-01-01T02:00,RIV1,,1.000\n", GNAME);
   EXPECT_EQ(twice.result.problem,
             "kestrune: bad.csv line 3: 2024_Kestrune.cfg configures the location 'RIV1' more than once, and the "
             "changes file cannot say which of its columns it means");
@@ -186,9 +211,9 @@ TEST(ChangesFile, ALocationConfiguredTwiceIsRefused) {
 TEST(ChangesFile, TheHoursAreThoseOfTheTablesYear) {
   const char* last = "time,location,old,new\n2024-01-01T00:00,RIV1,,1.000\n";
   EXPECT_EQ(read_text(last, names({"RIV1"}), 2023, 8760).cells.at(0).row, 8760);
-  EXPECT_NE(read_text("time,location,old,new\n2024-01-01T01:00,RIV1,,1.000\n", names({"RIV1"}), 2023, 8760)
-                .result.problem,
-            "");
+  EXPECT_NE(
+      read_text("time,location,old,new\n2024-01-01T01:00,RIV1,,1.000\n", names({"RIV1"}), 2023, 8760).result.problem,
+      "");
 }
 
 }  // namespace

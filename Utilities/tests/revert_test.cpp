@@ -55,8 +55,8 @@ class Revert : public RunFixture {
                     std::optional<std::int32_t> year = std::nullopt, std::string today = "20240119") const {
     std::ostringstream console;
     std::ostringstream errors;
-    const RunEnvironment environment{dir_,   std::string("2024"), std::move(today), console,           errors,
-                                     year,   dry_run,             std::move(changes), std::move(from)};
+    const RunEnvironment environment{dir_,    std::string("2024"), std::move(today), console, errors, year,
+                                     dry_run, std::move(changes),  std::move(from)};
     const std::int32_t status = run_kestrune(environment);
     return {status, console.str(), errors.str()};
   }
@@ -83,11 +83,11 @@ std::vector<std::string> revert_opening_lines() {
 TEST_F(Revert, TakesBackAMergeByteForByte) {
   const std::string before = read("table_2024.txt");
   ASSERT_EQ(bad_merge().status, 0);
-  ASSERT_TRUE(same_text(read("bad.csv"), file_text({"time,location,old,new", "2024-01-01T01:00,RIV1,1.000,9.500",
-                                                    "2024-01-01T01:00,CRK3,,7.000", "2024-01-01T02:00,LAK2,,8.250",
-                                                    "2024-03-03T05:00,RIV1,,4.000", "2024-03-03T05:00,CRK3,,5.000",
-                                                    "2025-01-01T00:00,RIV1,,6.000", "2025-01-01T00:00,LAK2,,6.000",
-                                                    "2025-01-01T00:00,CRK3,,6.000"})));
+  ASSERT_TRUE(same_text(
+      read("bad.csv"),
+      file_text({"time,location,old,new", "2024-01-01T01:00,RIV1,1.000,9.500", "2024-01-01T01:00,CRK3,,7.000",
+                 "2024-01-01T02:00,LAK2,,8.250", "2024-03-03T05:00,RIV1,,4.000", "2024-03-03T05:00,CRK3,,5.000",
+                 "2025-01-01T00:00,RIV1,,6.000", "2025-01-01T00:00,LAK2,,6.000", "2025-01-01T00:00,CRK3,,6.000"})));
   ASSERT_NE(read("table_2024.txt"), before);
   const std::string report = read("runReport.txt");
   write("debug/missing QV data", "from an earlier run\r\n");
@@ -98,11 +98,10 @@ TEST_F(Revert, TakesBackAMergeByteForByte) {
   EXPECT_EQ(outcome.errors, "");
   EXPECT_TRUE(same_text(read("table_2024.txt"), before));
   std::vector<std::string> console = revert_opening_lines();
-  append(console,
-         {" Revert of bad.csv: put back in table_2024.txt, per location:",
-          " RIV1: 3 put back, 0 left as they are, first put back 2024-01-01T01:00, last 2025-01-01T00:00",
-          " LAK2: 2 put back, 0 left as they are, first put back 2024-01-01T02:00, last 2025-01-01T00:00",
-          " CRK3: 3 put back, 0 left as they are, first put back 2024-01-01T01:00, last 2025-01-01T00:00"});
+  append(console, {" Revert of bad.csv: put back in table_2024.txt, per location:",
+                   " RIV1: 3 put back, 0 left as they are, first put back 2024-01-01T01:00, last 2025-01-01T00:00",
+                   " LAK2: 2 put back, 0 left as they are, first put back 2024-01-01T02:00, last 2025-01-01T00:00",
+                   " CRK3: 3 put back, 0 left as they are, first put back 2024-01-01T01:00, last 2025-01-01T00:00"});
   append(console, closing_lines());
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
   EXPECT_EQ(read("runReport.txt"), report + started + " Revert of bad.csv: 8 cells put back, 0 left\r\n" + ended);
@@ -120,11 +119,11 @@ TEST_F(Revert, LeavesWhatALaterRunWroteAndSaysSo) {
   ASSERT_EQ(bad_merge().status, 0);
   write("provider_hourly.txt",
         "RIV1 LAK2 CRK3\n"
-        "2024-01-01 01:00 -999 -999 7.5\n"   // CRK3 again: kept
-        "2024-01-01 02:00 -999 8.25 -999\n"  // LAK2 the same value: taken back all the same
+        "2024-01-01 01:00 -999 -999 7.5\n"     // CRK3 again: kept
+        "2024-01-01 02:00 -999 8.25 -999\n"    // LAK2 the same value: taken back all the same
         "2024-03-03 05:00 4.0001 -999 -999\n"  // written as the bad merge wrote it: taken back
-        "2024-06-01 01:00 11 -999 -999\n"    // a cell the bad merge did not touch
-        "2025-01-01 00:00 -999 12 -999\n");  // LAK2 again: kept
+        "2024-06-01 01:00 11 -999 -999\n"      // a cell the bad merge did not touch
+        "2025-01-01 00:00 -999 12 -999\n");    // LAK2 again: kept
   ASSERT_EQ(merge(std::nullopt).status, 0);
   // A person mends the table by hand, as the table writes values.
   std::string edited = read("table_2024.txt");
@@ -179,12 +178,12 @@ TEST_F(Revert, ARevertCanItselfBeReverted) {
   const RunOutcome first = revert("bad.csv", false, std::string("undo.csv"));
   ASSERT_EQ(first.status, 0) << first.errors;
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(original_table())));
-  EXPECT_TRUE(same_text(read("undo.csv"),
-                        file_text({"time,location,old,new", "2024-01-01T01:00,RIV1,9.500,1.000",
-                                   "2024-01-01T01:00,CRK3,7.000,-999.000", "2024-01-01T02:00,LAK2,8.250,-999.000",
-                                   "2024-03-03T05:00,RIV1,4.000,-999.000", "2024-03-03T05:00,CRK3,5.000,-999.000",
-                                   "2025-01-01T00:00,RIV1,6.000,-999.000", "2025-01-01T00:00,LAK2,6.000,-999.000",
-                                   "2025-01-01T00:00,CRK3,6.000,-999.000"})));
+  EXPECT_TRUE(same_text(
+      read("undo.csv"),
+      file_text({"time,location,old,new", "2024-01-01T01:00,RIV1,9.500,1.000", "2024-01-01T01:00,CRK3,7.000,-999.000",
+                 "2024-01-01T02:00,LAK2,8.250,-999.000", "2024-03-03T05:00,RIV1,4.000,-999.000",
+                 "2024-03-03T05:00,CRK3,5.000,-999.000", "2025-01-01T00:00,RIV1,6.000,-999.000",
+                 "2025-01-01T00:00,LAK2,6.000,-999.000", "2025-01-01T00:00,CRK3,6.000,-999.000"})));
 
   const RunOutcome second = revert("undo.csv");
   EXPECT_EQ(second.status, 0) << second.errors;
@@ -201,8 +200,8 @@ TEST_F(Revert, TakesBackAMergeIntoTheTableOfYear) {
   write("provider_hourly.txt", "RIV1 LAK2\n2023-12-31 23:00 5 6\n2024-01-01 00:00 3 4\n");
   std::ostringstream console;
   std::ostringstream errors;
-  const RunEnvironment merge_2023{dir_,   std::string("2024"), "20240102", console,
-                                  errors, 2023,                false,      std::string("late.csv")};
+  const RunEnvironment merge_2023{dir_,  std::string("2024"),    "20240102", console, errors, 2023,
+                                  false, std::string("late.csv")};
   ASSERT_EQ(run_kestrune(merge_2023), 0) << errors.str();
   ASSERT_NE(read("table_2024.txt"), last_year);
 
