@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
       command.year,
       command.dry_run,
       command.changes,
+      command.revert,
   };
   // The system keeps only the low eight bits: 99999 arrives as 159.
   return kestrune::run_kestrune(environment);

@@ -129,9 +129,29 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
   t.NHOURS = t.YEAR_HOURS;
 }
 
+// The new table goes to a temporary file that replaces the old one only
+// once it is complete and on disk; a failure on the way, or an interrupt,
+// removes it and leaves the old table as it was.  `before_row(k)` is called
+// just before row k is written.
+template <typename BeforeRow>
+void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, BeforeRow&& before_row) {
+  ReplacementFile file;
+  if (!ok(file.create(path_in_run(io, c.OUTPUTFILENAME), table_name(c)))) {
+    cannot_open(io, c, "Problems opening ", 40, file.reason());
+  }
+  write_header(io, c, file.records());
+  for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+    before_row(k);
+    require(io, write_row(t, file.records(), k), file.records());
+  }
+  const IoStatus committed = file.commit();
+  require(io, committed, table_name(c), file.reason());
+}
+
 }  // namespace
 
-void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t) {
+void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
+                               MissingTable missing) {
   const fs::path path = path_in_run(io, c.OUTPUTFILENAME);
   // The provider's file named as the table would be replaced by a table (or
   // a table created where the provider's file is expected).
@@ -150,7 +170,7 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
   // file of this table: any there is a run's that was killed.
   if (!io.dry_run) ReplacementFile::remove_leftovers(path);
   std::error_code ec;
-  if (fs::exists(path, ec)) {
+  if (missing == MissingTable::Refuse || fs::exists(path, ec)) {
     load(io, c, t, path);
   } else {
     create(io, c, t, path);
@@ -178,27 +198,18 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
     }
     return;
   }
-  // The new table goes to a temporary file that replaces the old one only
-  // once it is complete and on disk; a failure on the way, or an interrupt,
-  // removes it and leaves the old table as it was.
-  ReplacementFile file;
-  if (!ok(file.create(path_in_run(io, c.OUTPUTFILENAME), table_name(c)))) {
-    cannot_open(io, c, "Problems opening ", 40, file.reason());
-  }
-  write_header(io, c, file.records());
   if (changes == nullptr) {
-    for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+    replace_table(io, c, t, [&t, &p](std::int32_t k) {
       if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
-      require(io, write_row(t, file.records(), k), file.records());
-    }
+    });
   } else {
-    for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
-      merge_and_note(k);
-      require(io, write_row(t, file.records(), k), file.records());
-    }
+    replace_table(io, c, t, merge_and_note);
   }
-  const IoStatus committed = file.commit();
-  require(io, committed, table_name(c), file.reason());
+}
+
+void write_table_file(RunIo& io, const Configuration& c, HourlyTable& t) {
+  if (io.dry_run) return;
+  replace_table(io, c, t, [](std::int32_t) {});
 }
 
 }  // namespace kestrune

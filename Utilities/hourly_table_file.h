@@ -14,7 +14,11 @@ namespace kestrune {
 // the summary lines.  A dry run leaves the table's directory as it is: a
 // missing table is set up in memory as it would be created, and leftover
 // temporary files stay.
-void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t);
+// A revert has nothing to put back into a table that does not exist: with
+// MissingTable::Refuse a missing table is a table that cannot be opened.
+enum class MissingTable { Create, Refuse };
+void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
+                               MissingTable missing = MissingTable::Create);
 
 // Writes the header and rows 1 ... NHOURS, merging the provider's values into
 // each row just before it is written.  The new table goes to a temporary file
@@ -23,5 +27,10 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
 // and counted there.  A dry run only merges and counts: it writes nothing.
 void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p,
                         MergeChanges* changes = nullptr);
+
+// Writes the header and rows 1 ... NHOURS as the table holds them (a
+// revert's), replacing the file as the rewrite above does.  A dry run
+// writes nothing.
+void write_table_file(RunIo& io, const Configuration& c, HourlyTable& t);
 
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "Utilities/merge_changes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 
@@ -12,9 +13,28 @@
 namespace kestrune {
 
 MergeChanges::MergeChanges(std::size_t locations, bool keep_cells)
-    : before_(locations, missing_value), locations_(locations), keep_cells_(keep_cells) {
-  old_text_.reserve(32);
-  new_text_.reserve(32);
+    : before_(locations, missing_value), locations_(locations), keep_cells_(keep_cells) {}
+
+bool written_alike(float a, float b) {
+  // Values written alike round to the same thousandth, so they lie within
+  // 0.001 of each other: values further apart differ in the text (the margin
+  // covers the rounding of the difference).  Closer ones, and values that
+  // cannot be subtracted (not a number), are compared as written.
+  const double apart = static_cast<double>(a) - static_cast<double>(b);
+  if (apart > 0.0011 || apart < -0.0011) return false;
+  if (a == b) return true;
+  // Different values may still be written alike (12.5 and 12.5001).
+  char a_field[table_value_width];
+  char b_field[table_value_width];
+  if (write_real_field_quick(a_field, a, sizeof a_field, table_value_decimals) &&
+      write_real_field_quick(b_field, b, sizeof b_field, table_value_decimals)) {
+    return std::equal(a_field, a_field + sizeof a_field, b_field);
+  }
+  std::string a_text;
+  std::string b_text;
+  write_real_field(a_text, a, table_value_width, table_value_decimals);
+  write_real_field(b_text, b, table_value_width, table_value_decimals);
+  return a_text == b_text;
 }
 
 void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
@@ -22,23 +42,7 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
     LocationChanges& c = locations_[i];
     const float was = before_[i];
     const float is = after[i];
-    bool changed = false;
-    // Values written alike round to the same thousandth, so they lie within
-    // 0.001 of each other: values further apart change the text (the margin
-    // covers the rounding of the difference).  Closer ones, and values that
-    // cannot be subtracted (not a number), are compared as written.
-    const double apart = static_cast<double>(was) - static_cast<double>(is);
-    if (apart > 0.0011 || apart < -0.0011) {
-      changed = true;
-    } else if (!(was == is)) {
-      // Different values may still be written alike (12.5 and 12.5001).
-      old_text_.clear();
-      new_text_.clear();
-      write_real_field(old_text_, was, table_value_width, table_value_decimals);
-      write_real_field(new_text_, is, table_value_width, table_value_decimals);
-      changed = old_text_ != new_text_;
-    }
-    if (!changed) {
+    if (written_alike(was, is)) {
       ++c.kept;
       continue;
     }

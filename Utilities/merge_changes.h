@@ -47,9 +47,12 @@ class MergeChanges {
   std::vector<LocationChanges> locations_;
   std::vector<ChangedCell> cells_;
   bool keep_cells_;
-  std::string old_text_;
-  std::string new_text_;
 };
+
+// Whether the table file writes `a` and `b` alike (F12.3): the rule by which
+// a merge counts a cell as changed, and by which a revert finds a cell still
+// holding what the merge put there.
+bool written_alike(float a, float b);
 
 // A value as the table file writes it (F12.3), without the leading blanks;
 // a value too wide for the field as a plain decimal with three decimals.

@@ -17,6 +17,7 @@ constexpr std::string_view kestrune_usage =
     "Usage: kestrune KEY\n"
     "       kestrune --year YYYY KEY\n"
     "       kestrune [--dry-run] [--changes FILE] KEY\n"
+    "       kestrune --revert CHANGES [--dry-run] [--changes FILE] KEY\n"
     "       kestrune --help | --version\n"
     "\n"
     "Merges the hourly values of a provider's file into the year-long hourly\n"
@@ -33,6 +34,11 @@ constexpr std::string_view kestrune_usage =
     "  --changes FILE  write every cell the merge changes as CSV\n"
     "                  (time,location,old,new); - is standard output.  A run\n"
     "                  writes it once the table is replaced, never before\n"
+    "  --revert CHANGES\n"
+    "                  take back the merge that wrote the changes file CHANGES:\n"
+    "                  put back the old value of every cell that still holds\n"
+    "                  the new one; cells a later run or a person wrote are\n"
+    "                  left as they are and reported.  Reads no provider file\n"
     "\n"
     "Row k of the table is hour k after midnight at the start of 1 January, on\n"
     "the provider's clock (no daylight-saving shift); -999.000 marks a missing\n"
@@ -47,7 +53,8 @@ constexpr std::string_view kestrune_usage =
     "that cannot be opened, 64: a key or count that is no number), 65 when the\n"
     "table or a configuration line does not fit, 2 for a wrong option, 1 when\n"
     "memory runs out; after the table is replaced, the error number when the\n"
-    "changes file cannot be written.\n"
+    "changes file cannot be written; 3 when a revert left cells that no longer\n"
+    "hold what the changes file says.\n"
     "See kestrune(1) and kestrune-summary(1).\n";
 
 constexpr std::string_view kestrune_version_line = "kestrune " KESTRUNE_VERSION "\n";
@@ -106,6 +113,7 @@ namespace {
 
 constexpr std::string_view kestrune_short_usage =
     "Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n"
+    "       kestrune --revert CHANGES [--year YYYY] [--dry-run] [--changes FILE] KEY\n"
     "       kestrune --help | --version\n";
 
 KestruneArguments refused(std::string problem) {
@@ -179,6 +187,19 @@ KestruneArguments read_kestrune_arguments(std::span<const std::string_view> argu
                        std::string(*value) + "'");
       }
       a.changes = std::string(*value);
+      continue;
+    }
+    if (option_value("--revert", arguments, i, value)) {
+      if (!value || value->empty()) {
+        return refused("--revert needs the changes file of the run to take back, such as --revert changes.csv");
+      }
+      // The changes file is read whole before the table is written: it must
+      // be a file, not standard input, and no option taken for its name.
+      if (value->front() == '-') {
+        return refused("--revert needs the changes file of the run to take back, such as --revert changes.csv, not '" +
+                       std::string(*value) + "'");
+      }
+      a.revert = std::string(*value);
       continue;
     }
     if (argument.starts_with("-")) return refused("unknown option '" + std::string(argument) + "'");

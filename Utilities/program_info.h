@@ -20,8 +20,9 @@ std::string_view program_version() noexcept;
 std::string_view kestrune_information(std::string_view argument) noexcept;
 
 // What the command line of kestrune asks for.  -h, --help, --version,
-// --year YYYY (or --year=YYYY), --dry-run and --changes FILE (or
-// --changes=FILE) are taken anywhere on the line, in order;
+// --year YYYY (or --year=YYYY), --dry-run, --changes FILE (or
+// --changes=FILE) and --revert CHANGES (or --revert=CHANGES) are taken
+// anywhere on the line, in order;
 // the first other argument is the key and the rest are ignored.  A key
 // never begins with "-": any other such argument is refused.
 struct KestruneArguments {
@@ -31,6 +32,7 @@ struct KestruneArguments {
   std::optional<std::int32_t> year;    // the table's year, when not the local date's
   bool dry_run = false;                // read and check everything, write nothing
   std::optional<std::string> changes;  // where the changed cells go ("-": standard output)
+  std::optional<std::string> revert;   // the changes file of a merge to take back
   std::string refusal;                 // Refuse: the lines for the error stream
 };
 

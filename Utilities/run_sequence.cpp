@@ -14,6 +14,7 @@
 #include "Utilities/location_matching.h"
 #include "Utilities/merge_changes.h"
 #include "Utilities/provider_file.h"
+#include "Utilities/revert.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
 #include "Utilities/text_integer.h"
@@ -77,7 +78,7 @@ void say_changes(RunIo& io, const Configuration& c, const MergeChanges& changes,
 // file renamed over FILE once complete.  A failure is the error report of
 // the file; after a real run's merge, a line saying the table was merged.
 void write_changes_file(RunIo& io, const std::string& name, const Configuration& c, const MergeChanges& changes,
-                        std::int32_t year) {
+                        std::int32_t year, std::string_view done = "merged") {
   RecordSink* sink = &io.console;
   ReplacementFile file;
   IoStatus s = IoStatus::Ok;
@@ -100,10 +101,23 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
   if (!io.dry_run) {
     report += "\nkestrune: ";
     report += trim_blanks(c.OUTPUTFILENAME);
-    report += " was merged; its changes were not written to ";
+    report += " was ";
+    report += done;
+    report += "; its changes were not written to ";
     report += name;
   }
   throw RunStop{error_number(s), std::move(report)};
+}
+
+// The last lines of a run that reached its end: the run report's end line
+// and three console lines.
+void normal_ending(RunIo& io, const RunDate& date) {
+  append_to_run_report(io, normal_ending_line);
+  // "Time ofrun:" and the compile-date line are kept exactly as they stand on
+  // purpose: files and logs of years depend on them.
+  say(io, {out("Time ofrun:"), out(date.YEAR), out(date.MON), out(date.DAY), out(unset_number)});
+  say(io, {out("Compile date 2024/01/19 - New QV format")});
+  say(io, {out(normal_ending_line)});
 }
 
 // Each step is handed the parts of the run it reads or writes; the order
@@ -144,12 +158,64 @@ void run_steps(RunState& run) {
   close_missing_data_file(io, run.missing_data);
   closing_summary(io, run.config);
   (void)run.provider.file.close();
-  append_to_run_report(io, normal_ending_line);
-  // "Time ofrun:" and the compile-date line are kept exactly as they stand on
-  // purpose: files and logs of years depend on them.
-  say(io, {out("Time ofrun:"), out(run.date.YEAR), out(run.date.MON), out(run.date.DAY), out(unset_number)});
-  say(io, {out("Compile date 2024/01/19 - New QV format")});
-  say(io, {out(normal_ending_line)});
+  normal_ending(io, run.date);
+}
+
+// What a revert put back (or, dry, would put back), per location, and the
+// cells it left.
+void say_revert(RunIo& io, std::string_view from, const Configuration& c, const RevertOutcome& outcome,
+                std::int32_t year) {
+  (void)io.console.write_record(revert_heading(from, trim_blanks(c.OUTPUTFILENAME), io.dry_run));
+  for (std::size_t i = 0; i < c.GNAME.size(); ++i) {
+    (void)io.console.write_record(revert_summary_line(trim_trailing(c.GNAME[i].view()), outcome.locations[i], year));
+  }
+  if (outcome.left > 0) (void)io.console.write_record(left_cells_line(outcome, c.GNAME, year));
+}
+
+// A revert: the changes file CHANGES takes the provider file's place.  The
+// same lock, configuration, table and year checks as a merge come first,
+// then every record of CHANGES is checked, and only then is the table
+// rewritten.  Nothing is read from the provider file and the missing-data
+// file is neither opened nor written.  The status is 0, or
+// partial_revert_status when cells were left as they are.
+std::int32_t revert_steps(RunState& run) {
+  RunIo& io = run.io;
+  const std::string& from = *run.env.revert;
+  run.locks.lock_working_directory(io, io.directory);
+  say(io, {});
+  append_to_run_report(io, started_line);
+  run.date = take_run_date(io, run.env.today);
+  const std::int32_t table_year = run.env.year.value_or(run.date.YEAR);
+  set_up_year(run.table, table_year);
+  read_configuration(io, run.env.argument.value_or(std::string()), run.config);
+  check_changes_file_name(io, run.env.changes, run.config);
+  if (run.env.changes && *run.env.changes != "-" &&
+      names_one_file(io.directory / std::filesystem::path(*run.env.changes),
+                     io.directory / std::filesystem::path(from))) {
+    stop_on_data_error("kestrune: --changes names " + from +
+                       ", the changes file this run reverts; give the revert's own changes a file name of their own");
+  }
+  set_up_table(io, run.table, table_year, run.config.NL);
+  load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Refuse);
+  fill_gaps(io, run.table);
+  const std::vector<RecordedChange> cells = read_changes_file(io, from, run.config, run.table, table_year);
+  std::optional<MergeChanges> changes;
+  if (run.env.changes) changes.emplace(static_cast<std::size_t>(run.config.NL), true);
+  const RevertOutcome outcome = put_back(run.table, cells, changes ? &*changes : nullptr);
+  const std::int32_t status = outcome.left > 0 ? partial_revert_status : 0;
+  if (io.dry_run) {
+    say_revert(io, from, run.config, outcome, table_year);
+    if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year);
+    return status;
+  }
+  write_table_file(io, run.config, run.table);
+  // The table is replaced: only now may a record of the revert's changes exist.
+  if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year, "reverted");
+  say_revert(io, from, run.config, outcome, table_year);
+  append_to_run_report(io, revert_report_line(from, outcome));
+  closing_summary(io, run.config);
+  normal_ending(io, run.date);
+  return status;
 }
 
 }  // namespace
@@ -174,6 +240,7 @@ std::int32_t run_kestrune(const RunEnvironment& environment) {
     // The run's data is large (the table alone is 8784 rows): keep it off the stack.
     auto run = std::make_unique<RunState>(environment);
     try {
+      if (run->env.revert) return report_and_end({}, revert_steps(*run));
       run_steps(*run);
     } catch (const RunStop& s) {
       return report_and_end(s.message, s.exit_status);

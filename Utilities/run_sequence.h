@@ -19,7 +19,9 @@ namespace kestrune {
 // With --changes FILE, the error number when FILE cannot be written (a real
 // run has replaced the table by then); 65 when FILE is a file the run reads
 // or writes.  A dry run ends with the status the real run would have, short
-// of failures of the writes it does not make.
+// of failures of the writes it does not make.  A revert (--revert CHANGES)
+// ends with 0, or partial_revert_status (3) when it left cells that no
+// longer hold what CHANGES says; 65 when CHANGES does not fit the table.
 std::int32_t run_kestrune(const RunEnvironment& environment);
 
 inline constexpr std::int32_t unexpected_failure_status = 1;

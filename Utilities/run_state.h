@@ -41,6 +41,9 @@ struct RunEnvironment {
   // kestrune --changes FILE: every cell the merge changes, as CSV ("-":
   // the console), written once the table is replaced.
   std::optional<std::string> changes = std::nullopt;
+  // kestrune --revert CHANGES: instead of a merge, the cells the changes
+  // file CHANGES records are put back as they were before that merge.
+  std::optional<std::string> revert = std::nullopt;
 };
 
 // max_rows and missing_value are the table file's (tablefile/table_format.h).

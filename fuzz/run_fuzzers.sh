@@ -5,7 +5,7 @@
 #
 #   fuzz/run_fuzzers.sh [--no-build] SECONDS [TARGET...]
 #
-# Targets: readers list_read layout configuration run numbers (all when none
+# Targets: readers list_read layout configuration run numbers changes (all when none
 # is named).  What each run finds stays in build/fuzz/fuzz-work/TARGET:
 # corpus/ (the seeds and the inputs it added), artifacts/ (crashing, leaking
 # or hanging inputs) and log.  Exits non-zero when any target found
@@ -22,12 +22,12 @@ fi
 seconds=${1:?usage: fuzz/run_fuzzers.sh [--no-build] SECONDS [TARGET...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(readers list_read layout configuration run numbers)
+((${#targets[@]})) || targets=(readers list_read layout configuration run numbers changes)
 
 # The longest input each target is given: a whole run needs room for a
 # configuration, a table and a provider file; a number token needs no more
 # than a few thousand digits to pass every rounding rule.
-declare -A max_len=([readers]=4096 [list_read]=4096 [layout]=4096 [configuration]=4096 [run]=8192 [numbers]=2048)
+declare -A max_len=([readers]=4096 [list_read]=4096 [layout]=4096 [configuration]=4096 [run]=8192 [numbers]=2048 [changes]=4096)
 
 if [ "$build" = yes ]; then
   CXX=${CXX_FUZZ:-clang++} cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

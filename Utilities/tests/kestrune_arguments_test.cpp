@@ -33,8 +33,10 @@ TEST_P(KestruneCommandLine, AreReadAsTheSystemsToolsReadThem) {
   }
   if (c.action == Action::Refuse) {
     EXPECT_EQ(a.refusal.substr(0, a.refusal.find('\n')), c.refusal_first_line);
-    EXPECT_TRUE(a.refusal.ends_with(
-        "Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --help | --version\n"));
+    EXPECT_TRUE(
+        a.refusal.ends_with("Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n"
+                            "       kestrune --revert CHANGES [--year YYYY] [--dry-run] [--changes FILE] KEY\n"
+                            "       kestrune --help | --version\n"));
   }
 }
 
@@ -121,6 +123,31 @@ TEST(KestruneChangesOption, WithoutAFileNameIsRefused) {
   EXPECT_TRUE(option.refusal.starts_with(
       "kestrune: --changes needs a file name, such as --changes changes.csv, not the option '--dry-run'\n"))
       << option.refusal;
+}
+
+// --revert CHANGES: anywhere, with the others; a changes file it cannot
+// read whole before the table is written (standard input), or an option
+// taken for its name, is refused.
+TEST(KestruneRevertOption, NamesTheChangesFileToTakeBack) {
+  const KestruneArguments a = read_kestrune_arguments(
+      std::vector<std::string_view>{"--dry-run", "2024", "--revert", "2024", "--changes", "undo.csv"});
+  ASSERT_EQ(a.action, Action::Run) << a.refusal;
+  EXPECT_EQ(a.key, "2024");
+  EXPECT_EQ(a.revert, "2024");
+  EXPECT_EQ(a.changes, "undo.csv");
+  EXPECT_TRUE(a.dry_run);
+  EXPECT_EQ(read_kestrune_arguments(std::vector<std::string_view>{"--revert=bad.csv", "2024"}).revert, "bad.csv");
+  EXPECT_EQ(read_kestrune_arguments(std::vector<std::string_view>{"2024"}).revert, std::nullopt);
+
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"2024", "--revert"}, {"--revert=", "2024"}, {"--revert", "-", "2024"}, {"--revert", "--dry-run", "2024"}};
+  for (const auto& arguments : refused) {
+    const KestruneArguments r = read_kestrune_arguments(arguments);
+    EXPECT_EQ(r.action, Action::Refuse) << arguments[1];
+    EXPECT_TRUE(r.refusal.starts_with(
+        "kestrune: --revert needs the changes file of the run to take back, such as --revert changes.csv"))
+        << r.refusal;
+  }
 }
 
 }  // namespace

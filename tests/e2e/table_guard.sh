@@ -209,7 +209,7 @@ stop_case count_not_a_number 64 "kestrune: error 64: input conversion error, fil
   'configuration 2024_Kestrune.cfg provider.txt table.txt 3-4 RIV1 LAK2 CRK3'
 
 # --- the command line ------------------------------------------------------------
-usage=$'Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --help | --version'
+usage=$'Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --revert CHANGES [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --help | --version'
 stop_case unknown_option 2 "kestrune: unknown option '--bogus'"$'\n'"$usage" : --bogus 2024
 stop_case double_dash 2 "kestrune: unknown option '--'"$'\n'"$usage" : -- 2024
 stop_case year_not_four_digits 2 "kestrune: --year needs a year of four digits, such as --year 2024, not '24'"$'\n'"$usage" \
