@@ -14,6 +14,8 @@
 #
 # KESTRUNE_DEMO_BUILD and KESTRUNE_DEMO_DIR, when set, name the build
 # directory (default build/programs) and the scratch directory.
+# KESTRUNE_DEMO_PROGRAMS names a build whose programs are run as they are
+# (its Utilities/kestrune): nothing is installed, configured or built.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
@@ -21,48 +23,52 @@ build=${KESTRUNE_DEMO_BUILD:-$top/build/programs}
 demo=${KESTRUNE_DEMO_DIR:-$top/scratch/demo}
 started=$SECONDS
 
-# Whether the cmake found is 3.25 or later.
-recent_cmake() {
-  local version
-  version=$(cmake --version 2>/dev/null | sed -n '1s/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
-  [ -n "$version" ] || return 1
-  read -r major minor <<<"$version"
-  ((major > 3 || (major == 3 && minor >= 25)))
-}
+if [ -n "${KESTRUNE_DEMO_PROGRAMS:-}" ]; then
+  build=$KESTRUNE_DEMO_PROGRAMS
+else
+  # Whether the cmake found is 3.25 or later.
+  recent_cmake() {
+    local version
+    version=$(cmake --version 2>/dev/null | sed -n '1s/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+    [ -n "$version" ] || return 1
+    read -r major minor <<<"$version"
+    ((major > 3 || (major == 3 && minor >= 25)))
+  }
 
-# The tools the build needs, as Debian packages.
-packages=()
-if [ -n "${CXX:-}" ]; then
-  command -v "${CXX%% *}" >/dev/null 2>&1 || packages+=(g++)
-elif ! command -v c++ >/dev/null 2>&1 && ! command -v g++ >/dev/null 2>&1 && ! command -v clang++ >/dev/null 2>&1; then
-  packages+=(g++)
-fi
-recent_cmake || packages+=(cmake)
-[ -n "${CMAKE_GENERATOR:-}" ] || command -v make >/dev/null 2>&1 || packages+=(make)
-if ((${#packages[@]})); then
-  echo "== the build needs ${packages[*]}"
-  if ! command -v dpkg-query >/dev/null 2>&1; then
-    echo "run_demo.sh: install a C++20 compiler (GCC 12 or later), CMake 3.25 or later and make, then run it again" >&2
+  # The tools the build needs, as Debian packages.
+  packages=()
+  if [ -n "${CXX:-}" ]; then
+    command -v "${CXX%% *}" >/dev/null 2>&1 || packages+=(g++)
+  elif ! command -v c++ >/dev/null 2>&1 && ! command -v g++ >/dev/null 2>&1 && ! command -v clang++ >/dev/null 2>&1; then
+    packages+=(g++)
+  fi
+  recent_cmake || packages+=(cmake)
+  [ -n "${CMAKE_GENERATOR:-}" ] || command -v make >/dev/null 2>&1 || packages+=(make)
+  if ((${#packages[@]})); then
+    echo "== the build needs ${packages[*]}"
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+      echo "run_demo.sh: install a C++20 compiler (GCC 12 or later), CMake 3.25 or later and make, then run it again" >&2
+      exit 1
+    fi
+    "$top/scripts/install-packages" "${packages[@]}"
+    if ! recent_cmake; then
+      echo "run_demo.sh: CMake 3.25 or later is needed; this system's is $(cmake --version | head -n 1)" >&2
+      exit 1
+    fi
+  fi
+
+  echo "== configuring the programs preset in $build"
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  if ! cmake --preset programs -S "$top" -B "$build" "$@" >"$log" 2>&1; then
+    cat "$log" >&2
     exit 1
   fi
-  "$top/scripts/install-packages" "${packages[@]}"
-  if ! recent_cmake; then
-    echo "run_demo.sh: CMake 3.25 or later is needed; this system's is $(cmake --version | head -n 1)" >&2
-    exit 1
-  fi
+  jobs=$(nproc 2>/dev/null || echo 2)
+  echo "== building kestrune, kestrune-summary and their manual pages ($jobs jobs at a time)"
+  cmake --build "$build" -j "$jobs"
+  echo "== built in $((SECONDS - started)) s"
 fi
-
-echo "== configuring the programs preset in $build"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! cmake --preset programs -S "$top" -B "$build" "$@" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-jobs=$(nproc 2>/dev/null || echo 2)
-echo "== building kestrune, kestrune-summary and their manual pages ($jobs jobs at a time)"
-cmake --build "$build" -j "$jobs"
-echo "== built in $((SECONDS - started)) s"
 
 mkdir -p "$demo/debug"
 key=$(date +%Y)
