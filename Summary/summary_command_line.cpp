@@ -1,6 +1,8 @@
 #include "Summary/summary_command_line.h"
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 
 #include "tablefile/table_hours.h"
@@ -15,6 +17,7 @@ std::optional<std::string>* value_of(std::string_view option, SummaryOptions& op
   if (option == "--units") return &options.units;
   if (option == "--from") return &options.from_text;
   if (option == "--to") return &options.to_text;
+  if (option == "--min-hours") return &options.min_hours_text;
   return nullptr;
 }
 
@@ -28,9 +31,18 @@ bool* flag_of(std::string_view option, SummaryOptions& options) {
   return nullptr;
 }
 
+// --min-hours N: a whole number of hours from 1 to a year's 8784.
+std::optional<std::int32_t> hours_from(std::string_view text) {
+  std::int32_t hours = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+  if (error != std::errc() || end != text.data() + text.size() || hours < 1 || hours > 8784) return std::nullopt;
+  return hours;
+}
+
 std::string_view needs(std::string_view option) {
   if (option == "--units") return " needs a text";
   if (option == "--from" || option == "--to") return " needs a date";
+  if (option == "--min-hours") return " needs a number of hours";
   return " needs a file name";
 }
 
@@ -84,6 +96,14 @@ std::optional<std::string> parse_summary_arguments(std::span<const std::string> 
   }
   if (options.from && options.to && *options.from >= *options.to) {
     return "--from " + *options.from_text + " is not before --to " + *options.to_text;
+  }
+  if (options.min_hours_text) {
+    const std::optional<std::int32_t> hours = hours_from(*options.min_hours_text);
+    if (!hours) return "--min-hours needs a whole number of hours from 1 to 8784, not " + *options.min_hours_text;
+    if (!options.gaps && !options.svg && !options.help && !options.version) {
+      return "--min-hours goes with --gaps or --svg";
+    }
+    options.min_hours = *hours;
   }
   if (!options.key && !options.help && !options.version) return "no key given";
   return std::nullopt;

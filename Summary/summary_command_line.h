@@ -26,13 +26,18 @@ struct SummaryOptions {
   std::optional<std::int32_t> from;
   std::optional<std::int32_t> to;
   std::optional<std::string> key;
+  // --min-hours N: only gaps of N hours or more are listed (--gaps) and
+  // drawn (--svg); 1 when not given.
+  std::optional<std::string> min_hours_text;
+  std::int32_t min_hours = 1;
 };
 
 // Reads the arguments (without the program name): options start with "--"
 // and may come anywhere ("--svg FILE" or "--svg=FILE"), "--" ends them, and
 // the one other argument is the key.  -h is --help (a key may begin with a
 // minus sign, so no other short form is taken).  Returns what is wrong with
-// them, or nothing; --help and --version need no key.
+// them, or nothing; --help and --version need no key.  --min-hours takes a
+// whole number of hours from 1 on, and goes with --gaps or --svg.
 std::optional<std::string> parse_summary_arguments(std::span<const std::string> arguments, SummaryOptions& options);
 
 }  // namespace kestrune

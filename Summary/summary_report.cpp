@@ -152,16 +152,21 @@ std::string gap_columns(const SummaryHeading& heading, std::span<const std::stri
   std::vector<std::vector<std::string>> lines{{"location", "gap from", "gap to", "hours"}};
   for (const Gap& g : gaps) {
     lines.push_back({std::string(names[static_cast<std::size_t>(g.location)]), hour_text(heading, g.first, false),
-                     hour_text(heading, g.last, false), number(g.last - g.first + 1)});
+                     hour_text(heading, g.last, false), number(g.hours())});
   }
-  return heading_lines(heading, names.size()) + aligned(lines, {true, true, true, false});
+  std::string text = heading_lines(heading, names.size());
+  if (heading.min_gap_hours > 1) {
+    text += "gaps of " + number(heading.min_gap_hours) +
+            " hours or more (shorter gaps left out: " + number(heading.shorter_gaps) + ")\n";
+  }
+  return text + aligned(lines, {true, true, true, false});
 }
 
 std::string gap_csv(const SummaryHeading& heading, std::span<const std::string_view> names, std::span<const Gap> gaps) {
   std::string text = "location,gap_from,gap_to,gap_hours\n";
   for (const Gap& g : gaps) {
     append_csv_line(text, {std::string(names[static_cast<std::size_t>(g.location)]), hour_text(heading, g.first, true),
-                           hour_text(heading, g.last, true), number(g.last - g.first + 1)});
+                           hour_text(heading, g.last, true), number(g.hours())});
   }
   return text;
 }

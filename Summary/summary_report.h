@@ -23,6 +23,10 @@ struct SummaryHeading {
   std::int32_t first_row = 1;
   std::int32_t period_rows = 0;
   std::string_view units;  // --units; shown in the CSV header of min, mean and max
+  // --min-hours: the gaps listed are those of min_gap_hours or more;
+  // shorter_gaps were left out.
+  std::int32_t min_gap_hours = 1;
+  std::int32_t shorter_gaps = 0;
 };
 
 // A heading line, then one line per location under a line of column names.
@@ -38,8 +42,9 @@ std::string summary_columns(const SummaryHeading& heading, std::span<const std::
 std::string summary_csv(const SummaryHeading& heading, std::span<const std::string_view> names,
                         std::span<const LocationSummary> summaries);
 
-// Every gap (--gaps): the heading lines of summary_columns, then one line per
-// gap with its location, its first and last hour and its length.
+// Every gap (--gaps): the heading lines of summary_columns (and, with
+// --min-hours, a line saying how many shorter gaps were left out), then one
+// line per gap with its location, its first and last hour and its length.
 std::string gap_columns(const SummaryHeading& heading, std::span<const std::string_view> names,
                         std::span<const Gap> gaps);
 // The same as CSV: location,gap_from,gap_to,gap_hours with ISO 8601 hours.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Summary/summary_command_line.h"
 #include "Summary/summary_report.h"
@@ -217,7 +218,10 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
     heading.period_rows = looked_at.rows;
     heading.units = units;
     if (options.gaps) {
-      const std::vector<Gap> gaps = gaps_of(looked_at);
+      std::vector<Gap> gaps = gaps_of(looked_at);
+      heading.min_gap_hours = options.min_hours;
+      heading.shorter_gaps =
+          static_cast<std::int32_t>(std::erase_if(gaps, [&](const Gap& g) { return g.hours() < options.min_hours; }));
       put_out(env, options.csv ? gap_csv(heading, names, gaps) : gap_columns(heading, names, gaps));
     } else {
       put_out(env, options.csv ? summary_csv(heading, names, summaries) : summary_columns(heading, names, summaries));
@@ -237,6 +241,7 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
     picture.units = units;
     picture.log = options.log;
     picture.shared_scale = options.shared_scale;
+    picture.min_gap_hours = options.min_hours;
     write_output(env, *options.svg, {table_path, configuration_path}, [&](std::ostream& out) {
       return write_hydrograph_svg(out, looked_at, names, summaries, year.year, table_name, picture);
     });

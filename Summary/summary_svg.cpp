@@ -20,6 +20,9 @@ constexpr double heading_height = 56.0;
 constexpr double panel_height = 170.0;
 constexpr double plot_top = 24.0;  // within a panel
 constexpr double plot_height = 112.0;
+// A gap narrower than this is drawn as a tick on the time axis.
+constexpr double narrowest_shaded_gap = 2.0;
+constexpr double gap_tick_height = 6.0;
 constexpr std::size_t chunk = 1 << 16;
 
 constexpr const char* month_names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -181,6 +184,7 @@ class Picture {
         ".frame{fill:none;stroke:#888;stroke-width:1}\n"
         ".grid{stroke:#ddd;stroke-width:1}\n"
         ".gap{fill:#f3b9b3;fill-opacity:0.7}\n"
+        ".gap-tick{stroke:#c0392b;stroke-width:1}\n"
         "path.flow{fill:none;stroke:#1f5fa8;stroke-width:1;stroke-linejoin:round}\n"
         "circle.flow{fill:#1f5fa8}\n"
         ".tick{text-anchor:end}\n"
@@ -203,8 +207,14 @@ class Picture {
     append_label_hour(first, hour_of_row(year_, 1));
     text_ += R"(<text x="10" y="42">row 1 is )" + first +
              R"( on the provider's clock (no daylight-saving shift); )"
-             R"(<tspan fill="#c0392b">shaded: hours missing (-999.000)</tspan></text>)"
-             "\n";
+             R"(<tspan fill="#c0392b">shaded: hours missing (-999.000); a tick on the time axis: a gap too )"
+             R"(short to shade)";
+    if (options_.min_gap_hours > 1) {
+      text_ += "; gaps of less than ";
+      put(text_, options_.min_gap_hours);
+      text_ += " hours not drawn";
+    }
+    text_ += "</tspan></text>\n";
   }
 
   void panel(std::int32_t index, std::string_view name, const StoredTable& table, std::int32_t column,
@@ -316,18 +326,40 @@ class Picture {
     }
   }
 
+  // Each run of missing rows of min_gap_hours or more: shaded, or a tick on
+  // the time axis where the shading would be too narrow to see and many
+  // such runs would cover the panel.
   void gaps(const StoredTable& table, std::int32_t column) {
     std::int32_t first = 0;
     for (std::int32_t k = 1; k <= table.rows + 1; ++k) {
       const bool missing = k <= table.rows && table.value(k, column) == missing_value;
       if (missing && first == 0) first = k;
       if (missing || first == 0) continue;
-      const double from = x(shift_ + first - 0.5);
-      const double width = std::max(1.0, x(shift_ + k - 0.5) - from);
-      text_ += R"(<rect class="gap" data-rows=")";
-      put(text_, options_.first_row + first - 1);
-      text_ += '-';
-      put(text_, options_.first_row + k - 2);
+      if (k - first >= options_.min_gap_hours) gap(first, k - 1);
+      first = 0;
+    }
+  }
+
+  // Rows first to last of the table.
+  void gap(std::int32_t first, std::int32_t last) {
+    const double from = x(shift_ + first - 0.5);
+    const double width = x(shift_ + last + 0.5) - from;
+    const bool tick = width < narrowest_shaded_gap;
+    text_ += tick ? R"(<line class="gap-tick" data-rows=")" : R"(<rect class="gap" data-rows=")";
+    put(text_, options_.first_row + first - 1);
+    text_ += '-';
+    put(text_, options_.first_row + last - 1);
+    if (tick) {
+      const double at = from + width / 2.0;
+      text_ += R"(" x1=")";
+      put(text_, at);
+      text_ += R"(" x2=")";
+      put(text_, at);
+      text_ += R"(" y1=")";
+      put(text_, plot_top + plot_height - gap_tick_height, 0);
+      text_ += R"(" y2=")";
+      put(text_, plot_top + plot_height, 0);
+    } else {
       text_ += R"(" x=")";
       put(text_, from);
       text_ += R"(" y=")";
@@ -336,9 +368,8 @@ class Picture {
       put(text_, width);
       text_ += R"(" height=")";
       put(text_, plot_height, 0);
-      text_ += "\"/>\n";
-      first = 0;
     }
+    text_ += "\"/>\n";
   }
 
   // A tick below the plot at hour `at` (from the left edge) and a label

@@ -21,16 +21,21 @@ struct HydrographOptions {
   std::int32_t first_row = 1;
   std::int32_t axis_first_row = 1;
   std::int32_t axis_last_row = 0;
-  std::string_view units;     // named on each flow axis
-  bool log = false;           // logarithmic flow axes: zero, negative values and missing hours left out
-  bool shared_scale = false;  // one flow axis spanning every location's values
+  std::string_view units;          // named on each flow axis
+  bool log = false;                // logarithmic flow axes: zero, negative values and missing hours left out
+  bool shared_scale = false;       // one flow axis spanning every location's values
+  std::int32_t min_gap_hours = 1;  // shorter runs of missing hours are not drawn
 };
 
 // Writes the picture.  Every panel is a group of class "panel" named by its
 // data-location attribute; each run of hours with a value is one path of
 // class "flow" (a lone hour a circle of class "flow"), with one point per
-// hour; each run of missing hours is one rect of class "gap" whose
-// data-rows attribute gives its first and last row of the year.  The panel's
+// hour; each run of missing hours (of options.min_gap_hours or more) is one
+// rect of class "gap" whose data-rows attribute gives its first and last row
+// of the year, or, where the rect would be narrower than two points (an
+// hour of a year's view is an eighth of a point), a line of class "gap-tick"
+// on the time axis at its place, so that many short gaps do not cover the
+// panel.  The panel's
 // data-scale ("linear" or "log") and data-flow-axis ("LOW HIGH") attributes
 // give its flow axis.  The time axis spans the year, ticked at the start of
 // each month, or the period: months for more than two months, else days,

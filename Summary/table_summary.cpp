@@ -49,7 +49,7 @@ std::vector<LocationSummary> summarise_table(const StoredTable& table) {
   return result;
 }
 
-std::vector<Gap> gaps_of(const StoredTable& table) {
+std::vector<Gap> gaps_of(const StoredTable& table, std::int32_t min_hours) {
   std::vector<Gap> result;
   for (std::int32_t i = 0; i < table.locations; ++i) {
     std::int32_t first = 0;
@@ -57,7 +57,7 @@ std::vector<Gap> gaps_of(const StoredTable& table) {
       const bool missing = k <= table.rows && table.value(k, i) == missing_value;
       if (missing && first == 0) first = k;
       if (missing || first == 0) continue;
-      result.push_back({i, first, k - 1});
+      if (k - first >= min_hours) result.push_back({i, first, k - 1});
       first = 0;
     }
   }

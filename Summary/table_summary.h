@@ -37,9 +37,12 @@ struct Gap {
   std::int32_t location = 0;
   std::int32_t first = 0;
   std::int32_t last = 0;
+
+  std::int32_t hours() const noexcept { return last - first + 1; }
 };
 
-// Every run of missing rows, location by location, each in row order.
-std::vector<Gap> gaps_of(const StoredTable& table);
+// Every run of missing rows of at least `min_hours` rows, location by
+// location, each in row order.
+std::vector<Gap> gaps_of(const StoredTable& table, std::int32_t min_hours = 1);
 
 }  // namespace kestrune

@@ -62,7 +62,7 @@ constexpr std::string_view kestrune_version_line = "kestrune " KESTRUNE_VERSION 
 constexpr std::string_view summary_usage_text =
     "Usage: kestrune-summary [--csv] [--gaps] [--svg FILE] [--table-csv FILE]\n"
     "                        [--from DATE] [--to DATE] [--units TEXT] [--log]\n"
-    "                        [--shared-scale] KEY\n"
+    "                        [--shared-scale] [--min-hours N] KEY\n"
     "       kestrune-summary -h | --help | --version\n"
     "\n"
     "Reads KEY_Kestrune.cfg and the hourly table file it names, without changing\n"
@@ -84,6 +84,8 @@ constexpr std::string_view summary_usage_text =
     "                    headers\n"
     "  --log             logarithmic flow axes in the hydrograph\n"
     "  --shared-scale    one flow axis for every panel of the hydrograph\n"
+    "  --min-hours N     list (--gaps) and draw (--svg) only gaps of N hours or\n"
+    "                    more\n"
     "  -h, --help        print this text and exit\n"
     "  --version         print the version and exit\n"
     "A FILE of - is standard output; the summary is then not printed.\n"

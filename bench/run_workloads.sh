@@ -35,18 +35,7 @@ work=$KESTRUNE_BENCH_DIR
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev hyperfine time jq)
 [ "${KESTRUNE_CALLGRIND:-0}" = 1 ] && packages+=(valgrind)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages "${packages[@]}"
 
 if [ -z "${KESTRUNE_BUILD_DIR:-}" ]; then
   cmake --preset default >/dev/null

@@ -8,8 +8,9 @@
 # Targets: readers list_read layout configuration run numbers changes (all when none
 # is named).  What each run finds stays in build/fuzz/fuzz-work/TARGET:
 # corpus/ (the seeds and the inputs it added), artifacts/ (crashing, leaking
-# or hanging inputs) and log.  Exits non-zero when any target found
-# something; a found input replays with
+# or hanging inputs) and log.  Exits 1 when any target found something, 2
+# when it cannot run (no clang++, an unknown target); a found input replays
+# with
 #   build/fuzz/fuzz/TARGET_fuzzer build/fuzz/fuzz-work/TARGET/artifacts/crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,14 @@ targets=("$@")
 declare -A max_len=([readers]=4096 [list_read]=4096 [layout]=4096 [configuration]=4096 [run]=8192 [numbers]=2048 [changes]=4096)
 
 if [ "$build" = yes ]; then
-  CXX=${CXX_FUZZ:-clang++} cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # libFuzzer comes with clang: without it there is nothing to build with.
+  cxx=${CXX_FUZZ:-clang++}
+  if ! command -v "$cxx" >/dev/null 2>&1; then
+    echo "fuzz/run_fuzzers.sh: $cxx not found: the fuzz targets are built with clang and its libFuzzer;" \
+      "install the Debian package clang (as root: apt-get install clang), or name a clang++ in CXX_FUZZ" >&2
+    exit 2
+  fi
+  CXX=$cxx cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUNE_LIBFUZZER=ON -DKESTRUNE_WERROR=OFF -DKESTRUNE_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j2 --target "${targets[@]/%/_fuzzer}"
 fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch root as dpkg would
 # install it, and runs both programs from there.  When lintian is installed,
-# the package must pass it with no error and no warning.
+# the package must pass it with no error and no warning.  Its dependencies
+# carry versions (dpkg-shlibdeps), and where cpack cannot find
+# dpkg-shlibdeps it makes no package and says what to install.
 #
 #   package_test.sh CPACK CPACK_CONFIG VERSION PACKAGE_VERSION
 set -uo pipefail
@@ -36,7 +38,17 @@ echo "package: $(basename "$deb")"
   fail "version $(dpkg-deb -f "$deb" Version), expected $package_version"
 [[ $(dpkg-deb -f "$deb" Maintainer) != *@localhost* ]] || fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
 (($(dpkg-deb -f "$deb" Description | wc -l) > 1)) || fail "no extended description"
-dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependency on the C library"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *"libc6 (>= "* ]] || fail "no versioned dependency on the C library: Depends: $depends"
+[[ $depends == *"libstdc++6 (>= "* ]] || fail "no versioned dependency on the C++ library: Depends: $depends"
+
+# A search path without dpkg-shlibdeps: no package, and the reason.
+if env PATH=/nonexistent "$cpack" -G DEB --config "$config" -B "$scratch/without" >"$scratch/without.log" 2>&1; then
+  fail "cpack made a package without dpkg-shlibdeps: $(ls "$scratch"/without/*.deb 2>/dev/null)"
+elif ! grep -q 'install the Debian package dpkg-dev' "$scratch/without.log"; then
+  cat "$scratch/without.log"
+  fail "cpack without dpkg-shlibdeps did not say what to install"
+fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"

@@ -14,6 +14,7 @@
 #include "Summary/summary_command_line.h"
 #include "Utilities/program_info.h"
 #include "Utilities/tests/run_fixture.h"
+#include "common/tests/test_names.h"
 
 namespace kestrune::test {
 namespace {
@@ -167,6 +168,18 @@ TEST_F(Summary, APeriodInEveryOutput) {
             "location,gap_from,gap_to,gap_hours\n"
             "RIV1,2024-01-01T11:00,2024-01-01T12:00,2\n"
             "LAK2,2024-01-01T09:00,2024-01-01T12:00,4\n");
+  // --min-hours: the shorter gap left out, and counted in the columns' form.
+  arguments.insert(arguments.end() - 1, {"--min-hours", "3"});
+  EXPECT_EQ(summary(arguments).out,
+            "location,gap_from,gap_to,gap_hours\n"
+            "LAK2,2024-01-01T09:00,2024-01-01T12:00,4\n");
+  std::erase(arguments, std::string("--csv"));
+  const std::string columns = summary(arguments).out;
+  EXPECT_NE(columns.find("\ngaps of 3 hours or more (shorter gaps left out: 1)\n"
+                         "location  gap from          gap to            hours\n"
+                         "LAK2      2024-01-01 09:00  2024-01-01 12:00      4\n"),
+            std::string::npos)
+      << columns;
 
   const SummaryOutcome beyond = summary({"--from", "2024-03-01", "2024"});
   EXPECT_EQ(beyond.status, summary_failure);
@@ -295,29 +308,54 @@ TEST_P(Arguments, AreReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arguments,
-    ::testing::Values(ArgumentCase{{"2024"}, nullptr, false, "", "", "2024"},
-                      ArgumentCase{{"--csv", "2024", "--svg", "a.svg"}, nullptr, true, "a.svg", "", "2024"},
-                      ArgumentCase{{"--table-csv=x.csv", "7"}, nullptr, false, "", "x.csv", "7"},
-                      ArgumentCase{{"--", "--csv"}, nullptr, false, "", "", "--csv"},
-                      ArgumentCase{{"-12"}, nullptr, false, "", "", "-12"},
-                      ArgumentCase{{"--svg", "--csv", "2024"}, nullptr, false, "--csv", "", "2024"},
-                      ArgumentCase{{"-h"}, nullptr, false, "", "", "", true},
-                      ArgumentCase{{"2024", "-h"}, nullptr, false, "", "", "2024", true},
-                      ArgumentCase{{"--", "-h"}, nullptr, false, "", "", "-h"},
-                      ArgumentCase{{"--svg", "-", "--table-csv=-", "1"}, nullptr, false, "-", "-", "1"},
-                      ArgumentCase{{}, "no key given", false, "", "", ""},
-                      ArgumentCase{{"2024", "2025"}, "more than one key: 2024 and 2025", false, "", "", ""},
-                      ArgumentCase{{"2024", "--svg"}, "--svg needs a file name", false, "", "", ""},
-                      ArgumentCase{{"2024", "--svg="}, "--svg needs a file name", false, "", "", ""},
-                      ArgumentCase{{"2024", "--csv=yes"}, "option --csv takes no value", false, "", "", ""},
-                      ArgumentCase{{"2024", "--cvs"}, "unknown option --cvs", false, "", "", ""}));
+    ::testing::Values(
+        ArgumentCase{{"2024"}, nullptr, false, "", "", "2024"},
+        ArgumentCase{{"--csv", "2024", "--svg", "a.svg"}, nullptr, true, "a.svg", "", "2024"},
+        ArgumentCase{{"--table-csv=x.csv", "7"}, nullptr, false, "", "x.csv", "7"},
+        ArgumentCase{{"--", "--csv"}, nullptr, false, "", "", "--csv"},
+        ArgumentCase{{"-12"}, nullptr, false, "", "", "-12"},
+        ArgumentCase{{"--svg", "--csv", "2024"}, nullptr, false, "--csv", "", "2024"},
+        ArgumentCase{{"-h"}, nullptr, false, "", "", "", true},
+        ArgumentCase{{"2024", "-h"}, nullptr, false, "", "", "2024", true},
+        ArgumentCase{{"--", "-h"}, nullptr, false, "", "", "-h"},
+        ArgumentCase{{"--svg", "-", "--table-csv=-", "1"}, nullptr, false, "-", "-", "1"},
+        ArgumentCase{{}, "no key given", false, "", "", ""},
+        ArgumentCase{{"2024", "2025"}, "more than one key: 2024 and 2025", false, "", "", ""},
+        ArgumentCase{{"2024", "--svg"}, "--svg needs a file name", false, "", "", ""},
+        ArgumentCase{{"2024", "--svg="}, "--svg needs a file name", false, "", "", ""},
+        ArgumentCase{{"2024", "--csv=yes"}, "option --csv takes no value", false, "", "", ""},
+        ArgumentCase{{"2024", "--cvs"}, "unknown option --cvs", false, "", "", ""},
+        ArgumentCase{{"2024", "--gaps", "--min-hours"}, "--min-hours needs a number of hours", false, "", "", ""},
+        ArgumentCase{{"2024", "--gaps", "--min-hours", "0"},
+                     "--min-hours needs a whole number of hours from 1 to 8784, not 0",
+                     false,
+                     "",
+                     "",
+                     ""},
+        ArgumentCase{{"2024", "--gaps", "--min-hours=1.5"},
+                     "--min-hours needs a whole number of hours from 1 to 8784, not 1.5",
+                     false,
+                     "",
+                     "",
+                     ""},
+        ArgumentCase{{"2024", "--svg", "a.svg", "--min-hours", "8785"},
+                     "--min-hours needs a whole number of hours from 1 to 8784, not 8785",
+                     false,
+                     "",
+                     "",
+                     ""},
+        ArgumentCase{{"2024", "--min-hours", "3"}, "--min-hours goes with --gaps or --svg", false, "", "", ""}),
+    [](const auto& p) {
+      return kestrune::test_names::numbered_case_name(p.index, kestrune::test_names::joined(p.param.arguments));
+    });
 
 TEST(SummaryArguments, PeriodUnitsAndPictureOptions) {
   SummaryOptions o;
-  const std::vector<std::string> all = {"--from", "2024-12-10", "--to=2024-12-12T06:00", "--units", "m3/s",
-                                        "--log",  "--gaps",     "--shared-scale",        "2024"};
+  const std::vector<std::string> all = {"--from", "2024-12-10", "--to=2024-12-12T06:00", "--units",        "m3/s",
+                                        "--log",  "--gaps",     "--shared-scale",        "--min-hours=24", "2024"};
   ASSERT_FALSE(parse_summary_arguments(all, o).has_value());
   EXPECT_TRUE(o.log && o.gaps && o.shared_scale);
+  EXPECT_EQ(o.min_hours, 24);
   EXPECT_EQ(o.units.value_or(""), "m3/s");
   ASSERT_TRUE(o.from && o.to);
   EXPECT_EQ(*o.to - *o.from, 2 * 24 + 6);

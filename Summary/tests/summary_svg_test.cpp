@@ -1,5 +1,6 @@
 // The hydrograph's structure: a panel per location, a point per hour with a
-// value, a shaded rectangle per run of missing hours, month ticks.
+// value, a shaded rectangle (or, too narrow to see, a tick on the time axis)
+// per run of missing hours, month ticks.
 #include "Summary/summary_svg.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ std::string picture(const StoredTable& table, const std::vector<std::string_view
 
 TEST(Hydrograph, OnePanelPerLocationWithAPointPerHourAndAGapPerMissingRun) {
   // A: a run of 2 values, a gap of 2, a lone value, a gap of 1 at the end.
-  // B: all missing.  C: every hour.
+  // B: all missing.  C: every hour.  In a year's view each of these gaps is
+  // less than a point wide: a tick on the time axis.
   const StoredTable table = table_of({{1, M, 5}, {2, M, 6}, {M, M, 7}, {M, M, 8}, {3, M, 9}, {M, M, 10}});
   const std::string svg = picture(table, {"A", "B", "C"});
   const auto p = panels(svg);
@@ -88,14 +90,16 @@ TEST(Hydrograph, OnePanelPerLocationWithAPointPerHourAndAGapPerMissingRun) {
   EXPECT_EQ(points(p[0]), 3U);
   EXPECT_EQ(count(p[0], "<path class=\"flow\""), 1U);
   EXPECT_EQ(count(p[0], "<circle class=\"flow\""), 1U);
-  EXPECT_EQ(attributes(p[0], "<rect class=\"gap\"", "data-rows"), (std::vector<std::string>{"3-4", "6-6"}));
+  EXPECT_EQ(attributes(p[0], "<line class=\"gap-tick\"", "data-rows"), (std::vector<std::string>{"3-4", "6-6"}));
+  EXPECT_EQ(count(p[0], "<rect class=\"gap\""), 0U);
 
   EXPECT_EQ(points(p[1]), 0U);
-  EXPECT_EQ(attributes(p[1], "<rect class=\"gap\"", "data-rows"), std::vector<std::string>{"1-6"});
+  EXPECT_EQ(attributes(p[1], "<line class=\"gap-tick\"", "data-rows"), std::vector<std::string>{"1-6"});
   EXPECT_NE(p[1].find("no value in the table"), std::string_view::npos);
 
   EXPECT_EQ(points(p[2]), 6U);
   EXPECT_EQ(count(p[2], "<rect class=\"gap\""), 0U);
+  EXPECT_EQ(count(p[2], "<line class=\"gap-tick\""), 0U);
 }
 
 TEST(Hydrograph, MonthTicksAndRoundFlowTicks) {
@@ -126,11 +130,9 @@ TEST(Hydrograph, TimeAxisSpansTheYearSoGapsSitAtTheirHours) {
   std::vector<std::vector<float>> rows(8784, std::vector<float>{1.0F});
   rows[4391][0] = M;
   const std::string svg = picture(table_of(rows), {"A"});
-  const auto x = attributes(svg, "<rect class=\"gap\"", "x");
-  const auto width = attributes(svg, "<rect class=\"gap\"", "width");
+  const auto x = attributes(svg, "<line class=\"gap-tick\"", "x1");
   ASSERT_EQ(x.size(), 1U);
-  const double middle = std::strtod(x[0].c_str(), nullptr) + std::strtod(width[0].c_str(), nullptr) / 2;
-  EXPECT_NEAR(middle, (80.0 + 1180.0) / 2, 1.0);
+  EXPECT_NEAR(std::strtod(x[0].c_str(), nullptr), (80.0 + 1180.0) / 2, 1.0);
 }
 
 TEST(Hydrograph, NamesAreEscaped) {
@@ -232,6 +234,58 @@ TEST(Hydrograph, PeriodsOfWeeksAndMonthsTickDaysAndMonths) {
   const std::string months = picture_with(table, {"A"}, options);
   EXPECT_EQ(texts_of(months, "month"), (std::vector<std::string>{"Feb 2024", "Mar", "Apr", "May", "Jun"}));
   EXPECT_EQ(count(months, "<line class=\"month-tick\""), 4U);  // 1 March to 1 June
+}
+
+// One hour missing every day of the year and a three-week outage: the
+// outage is shaded, each one-hour gap is a tick at the foot of the panel
+// that covers no more than its last six points.
+TEST(Hydrograph, ShortGapsOfAYearAreTicksThatLeaveThePanelClear) {
+  std::vector<std::vector<float>> rows(8784, std::vector<float>{1.0F});
+  for (std::size_t day = 0; day < 366; ++day) rows[day * 24 + 11][0] = M;
+  for (std::size_t k = 4000; k < 4000 + 21 * 24; ++k) rows[k][0] = M;
+  const std::string svg = picture(table_of(rows), {"A"});
+  EXPECT_EQ(attributes(svg, "<rect class=\"gap\"", "data-rows"), std::vector<std::string>{"4001-4504"});
+  const auto ticks = attributes(svg, "<line class=\"gap-tick\"", "y1");
+  EXPECT_EQ(ticks.size(), 366U - 21U);
+  for (const std::string& y1 : ticks) EXPECT_EQ(y1, "130");
+  for (const std::string& y2 : attributes(svg, "<line class=\"gap-tick\"", "y2")) EXPECT_EQ(y2, "136");
+}
+
+// A gap of a few hours is shaded where the view is short enough to show it,
+// and is a tick in a year's view.
+TEST(Hydrograph, AGapIsShadedWhereItIsTwoPointsWideOrMore) {
+  std::vector<std::vector<float>> rows(72, std::vector<float>{1.0F});
+  rows[30][0] = M;
+  const StoredTable table = table_of(rows);
+  HydrographOptions days;
+  days.period = true;
+  days.axis_first_row = 1;
+  days.axis_last_row = 72;
+  EXPECT_EQ(attributes(picture_with(table, {"A"}, days), "<rect class=\"gap\"", "data-rows"),
+            std::vector<std::string>{"31-31"});
+  const std::string year = picture(table, {"A"});
+  EXPECT_EQ(count(year, "<rect class=\"gap\""), 0U);
+  EXPECT_EQ(attributes(year, "<line class=\"gap-tick\"", "data-rows"), std::vector<std::string>{"31-31"});
+}
+
+// --min-hours: gaps shorter than it are neither shaded nor ticked, and the
+// heading says so.
+TEST(Hydrograph, GapsShorterThanTheMinimumAreNotDrawn) {
+  const StoredTable table = table_of({{M}, {1.0F}, {M}, {M}, {2.0F}, {M}, {M}, {M}});
+  HydrographOptions options;
+  options.period = true;
+  options.axis_first_row = 1;
+  options.axis_last_row = 8;
+  const std::string all = picture_with(table, {"A"}, options);
+  EXPECT_EQ(attributes(all, "<rect class=\"gap\"", "data-rows"), (std::vector<std::string>{"1-1", "3-4", "6-8"}));
+  EXPECT_EQ(all.find("not drawn"), std::string::npos);
+  options.min_gap_hours = 2;
+  const std::string longer = picture_with(table, {"A"}, options);
+  EXPECT_EQ(attributes(longer, "<rect class=\"gap\"", "data-rows"), (std::vector<std::string>{"3-4", "6-8"}));
+  EXPECT_NE(longer.find("gaps of less than 2 hours not drawn"), std::string::npos);
+  options.min_gap_hours = 3;
+  EXPECT_EQ(attributes(picture_with(table, {"A"}, options), "<rect class=\"gap\"", "data-rows"),
+            std::vector<std::string>{"6-8"});
 }
 
 }  // namespace

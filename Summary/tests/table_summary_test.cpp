@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Summary/summary_report.h"
+#include "common/tests/test_names.h"
 #include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
@@ -57,13 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Columns, Statistics,
                                            GapCase{
                                                "zero and negative values count", {0, -1, -999.5F, M}, 3, 1, 4, 4, 1, 3},
                                            GapCase{"no rows", {}, 0, 0, 0, 0, 0, 0}),
-                         [](const auto& case_info) {
-                           std::string name = case_info.param.what;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+                         kestrune::test_names::ByWhat());
+
+// Gaps shorter than the minimum asked for are left out, the others kept
+// whole, location by location.
+TEST(Gaps, ShorterThanTheMinimumAreLeftOut) {
+  const StoredTable table = table_of({{M, 1}, {1, M}, {M, M}, {M, M}, {1, M}, {M, 1}});
+  const auto spans = [](const std::vector<Gap>& gaps) {
+    std::vector<std::vector<std::int32_t>> result;
+    for (const Gap& g : gaps) result.push_back({g.location, g.first, g.last, g.hours()});
+    return result;
+  };
+  using Spans = std::vector<std::vector<std::int32_t>>;
+  EXPECT_EQ(spans(gaps_of(table)), (Spans{{0, 1, 1, 1}, {0, 3, 4, 2}, {0, 6, 6, 1}, {1, 2, 5, 4}}));
+  EXPECT_EQ(spans(gaps_of(table, 2)), (Spans{{0, 3, 4, 2}, {1, 2, 5, 4}}));
+  EXPECT_EQ(spans(gaps_of(table, 4)), (Spans{{1, 2, 5, 4}}));
+  EXPECT_TRUE(gaps_of(table, 5).empty());
+}
 
 TEST(Statistics, RangeAndMeanOfTheValuesPresentOnly) {
   const StoredTable table = table_of({{1.5F, M}, {M, M}, {-2.0F, 4.0F}, {3.5F, M}});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Utilities/tests/run_fixture.h"
+#include "common/tests/test_names.h"
 
 namespace kestrune::test {
 namespace {
@@ -59,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConfigurationKey,
                                            // A key that is no number stops at its report.
                                            KeyCase{std::string("12ab"), "",
                                                    "kestrune: error 64: input conversion error, file internal read\n",
-                                                   64}));
+                                                   64}),
+                         [](const auto& p) {
+                           return kestrune::test_names::numbered_case_name(p.index,
+                                                                           p.param.argument.value_or("no argument"));
+                         });
 
 // Going on with key 0 would run another configuration: the run stops at
 // the report, before any configuration is read or any table touched.
@@ -186,7 +191,8 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ConfigurationWithoutLocations, ::testing::Values("0", "-2"));
+INSTANTIATE_TEST_SUITE_P(Counts, ConfigurationWithoutLocations, ::testing::Values("0", "-2"),
+                         [](const auto& p) { return kestrune::test_names::numbered_case_name(p.index, p.param); });
 
 struct FlagCase {
   std::string provider;
@@ -247,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FileKindFlag,
                          ::testing::Values(FlagCase{"data/hourlysrc.txt", hourlysrc},
                                            FlagCase{"xhourlysrc.txt", hourlysrc}, FlagCase{"hourlysrc.txt", hourlysrc},
                                            FlagCase{"HOURLYSRC.TXT", hourlyc}, FlagCase{"hourlysrc.txt.bak", hourlyc},
-                                           FlagCase{"hourlyc.txt", hourlyc}, FlagCase{"src.txt", hourlyc}));
+                                           FlagCase{"hourlyc.txt", hourlyc}, FlagCase{"src.txt", hourlyc}),
+                         [](const auto& p) { return kestrune::test_names::case_name(p.param.provider); });
 
 }  // namespace
 }  // namespace kestrune::test

@@ -9,6 +9,7 @@
 
 #include "Utilities/run_sequence.h"
 #include "Utilities/tests/run_fixture.h"
+#include "common/tests/test_names.h"
 
 #ifndef _WIN32
 #include "textrecords/tests/file_size_cap.h"
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DryRunStops,
                                            StopCase{"a row label of another year",
                                                     "     date & time        RIV1        LAK2        CRK3\r\n"
                                                     "2023-01-01 01:00       1.000       2.000       3.000\r\n",
-                                                    "RIV1\n2024-01-01 01:00 1\n", 65}));
+                                                    "RIV1\n2024-01-01 01:00 1\n", 65}),
+                         kestrune::test_names::ByWhat());
 
 // The missing-data file's directory is missing: the run cannot create the
 // file, and the dry run stops the same way without trying.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Utilities/tests/run_fixture.h"
+#include "common/tests/test_names.h"
 
 namespace kestrune::test {
 namespace {
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Years, RunYear,
                                            YearCase{"20230301", " Gregrian day 1 =      2459946", 8760, "2024-01-01"},
                                            // Divisible by 100 and not by 400: a common year.
                                            YearCase{"21000301", " Gregrian day 1 =      2488070", 8760, "2101-01-01"},
-                                           YearCase{"20000301", " Gregrian day 1 =      2451545", 8784, "2001-01-01"}));
+                                           YearCase{"20000301", " Gregrian day 1 =      2451545", 8784, "2001-01-01"}),
+                         [](const auto& p) { return kestrune::test_names::case_name(p.param.today); });
 
 // The console lines of a table filled up to the end of the year.
 const std::string gap_lines = " missing hours in the file!\n add blank lines\n run this program twice!!!!\n";

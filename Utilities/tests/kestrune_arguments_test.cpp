@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Utilities/program_info.h"
+#include "common/tests/test_names.h"
 
 namespace kestrune::test {
 namespace {
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Action::Refuse,
                       std::nullopt,
                       std::nullopt,
-                      "kestrune: --year needs a year of four digits, such as --year 2024, not '0000'"}));
+                      "kestrune: --year needs a year of four digits, such as --year 2024, not '0000'"}),
+    [](const auto& p) {
+      return kestrune::test_names::numbered_case_name(p.index, kestrune::test_names::joined(p.param.arguments));
+    });
 
 // --dry-run and --changes FILE: anywhere, with the others; --changes takes
 // the next argument whatever it is (a file may be named "-" or "2024").
@@ -105,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PreviewCase{{"--changes", "c.csv", "2024"}, "2024", false, "c.csv"},
                       PreviewCase{{"2024", "--changes=-"}, "2024", false, "-"},
                       PreviewCase{{"--changes", "2023", "2024", "--dry-run"}, "2024", true, "2023"},
-                      PreviewCase{{"--year", "2023", "--dry-run", "--changes", "-", "2024"}, "2024", true, "-"}));
+                      PreviewCase{{"--year", "2023", "--dry-run", "--changes", "-", "2024"}, "2024", true, "-"}),
+    [](const auto& p) {
+      return kestrune::test_names::numbered_case_name(p.index, kestrune::test_names::joined(p.param.arguments));
+    });
 
 TEST(KestruneChangesOption, WithoutAFileNameIsRefused) {
   for (const std::vector<std::string_view>& arguments :

@@ -11,6 +11,7 @@
 
 #include "Utilities/location_matching.h"
 #include "Utilities/run_state.h"
+#include "common/tests/test_names.h"
 
 namespace kestrune::test {
 namespace {
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"an old value below -10000000", -2.0e7F, 2.0F, "replaced",
                  "2024-01-03T14:00,RIV1,-20000000.000,2.000"},
         CellCase{"a small value", 0.0F, 0.0004F, "kept", ""},
-        CellCase{"ties to even as the table", 0.0F, 0.0625F, "replaced", "2024-01-03T14:00,RIV1,0.000,0.062"}));
+        CellCase{"ties to even as the table", 0.0F, 0.0625F, "replaced", "2024-01-03T14:00,RIV1,0.000,0.062"}),
+    kestrune::test_names::ByWhat());
 
 // Three locations over several rows: each keeps its own counts and first
 // and last changed row; a location without a provider column (JENTRY 0)
@@ -155,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{{1, 0, 8759, 8760, 8760},
                     2023,
                     " RIV1: 1 filled, 0 replaced, 8759 left as they are, first change 2024-01-01T00:00, last "
-                    "2024-01-01T00:00"}));
+                    "2024-01-01T00:00"}),
+    [](const auto& p) { return kestrune::test_names::numbered_case_name(p.index, p.param.line); });
 
 TEST(ChangeSummaryLine, ShowsABlankNameAsBlank) {
   EXPECT_EQ(change_summary_line("", {}, 2024), " (blank): 0 filled, 0 replaced, 0 left as they are");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Utilities/tests/run_fixture.h"
+#include "common/tests/test_names.h"
 
 namespace kestrune::test {
 namespace {
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableDate{"2024-1-05,,9 9 9", "          59"},
                       // The record's own read failed as well: reported with that status only.
                       UnreadableDate{"2024-01-05 5:00 abc 9 9", "          59"},
-                      UnreadableDate{"2024-1-5 05:00 9 2024-01-01 9", "          64"}));
+                      UnreadableDate{"2024-1-5 05:00 9 2024-01-01 9", "          64"}),
+    [](const auto& p) { return kestrune::test_names::numbered_case_name(p.index, p.param.record); });
 
 struct PartialRecord {
   std::string name;
@@ -215,7 +217,8 @@ TEST_P(ProviderWithoutColumns, RunsOnWithABlankLastEntry) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, ProviderWithoutColumns, ::testing::Values("", "   ", "/ RIV1 LAK2"));
+INSTANTIATE_TEST_SUITE_P(Headers, ProviderWithoutColumns, ::testing::Values("", "   ", "/ RIV1 LAK2"),
+                         [](const auto& p) { return kestrune::test_names::numbered_case_name(p.index, p.param); });
 
 struct RecordCase {
   std::string name;

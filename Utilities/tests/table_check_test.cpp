@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/gregorian_calendar.h"
+#include "common/tests/test_names.h"
 #include "tablefile/table_row.h"
 
 namespace kestrune::test {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"a provider file", "RIV1 LAK2 CRK3\tand a long tail of other column names", gname({"RIV1"}),
                    "kestrune: table.txt is not an hourly table file: its first line reads \"RIV1 LAK2 CRK3?and a long "
                    "tail of other ...\" where a table's header begins with \"     date & time\"; check the table "
-                   "file name in 2024_Kestrune.cfg"}));
+                   "file name in 2024_Kestrune.cfg"}),
+    kestrune::test_names::ByWhat());
 
 struct LabelCase {
   const char* label;
@@ -113,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"2024-01-01 01:00   ", 2024, 2, false},    // a row late (a blank line before)
                       LabelCase{"2024-01-01 01:00   ", 2025, 1, false},    // last year's table
                       LabelCase{"2024-06-02 12:00   ", 2025, 3660, false},
-                      LabelCase{"2025-01-01 00:00   ", 2025, 8784, false}));
+                      LabelCase{"2025-01-01 00:00   ", 2025, 8784, false}),
+    [](const auto& p) { return kestrune::test_names::numbered_case_name(p.index, p.param.label); });
 
 TEST(LabelMessage, LastYearsTableSaysHowToFinishIt) {
   EXPECT_EQ(label_mismatch("2024-01-01 01:00   ", 1, 2, 2025, names),
@@ -155,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Cell,
                                            CellCase{"          -3", -3.0F}, CellCase{"       125.5", 125.5F},
                                            CellCase{"      12.500", 12.5F}, CellCase{"    -999.000", -999.0F},
                                            CellCase{"        1.E2", 100.0F}, CellCase{"         1E2", 100.0F},
-                                           CellCase{"            ", 0.0F}));
+                                           CellCase{"            ", 0.0F}),
+                         [](const auto& p) {
+                           return kestrune::test_names::numbered_case_name(p.index, p.param.field);
+                         });
 
 TEST(CellOfShortRow, ShortRowStillReadsWholeNumbers) {
   FixedText<19> label;

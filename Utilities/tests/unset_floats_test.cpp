@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <new>
 
+#include "common/tests/test_names.h"
 #include "textrecords/os_file.h"
 
 namespace kestrune {
@@ -34,12 +35,14 @@ TEST_P(UnsetFloatsBlocks, HoldWhatIsSetWhereverTheyComeFrom) {
   EXPECT_EQ(wrong, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UnsetFloatsBlocks,
-                         testing::Values(BlockCase{1, Filling::Through, false},
-                                         BlockCase{floats_in_large_page - 1, Filling::Through, false},
-                                         BlockCase{floats_in_large_page, Filling::Through, true},
-                                         BlockCase{8784 * 99, Filling::Through, true},
-                                         BlockCase{8784 * 99, Filling::Rows, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, UnsetFloatsBlocks,
+    testing::Values(BlockCase{1, Filling::Through, false}, BlockCase{floats_in_large_page - 1, Filling::Through, false},
+                    BlockCase{floats_in_large_page, Filling::Through, true},
+                    BlockCase{8784 * 99, Filling::Through, true}, BlockCase{8784 * 99, Filling::Rows, false}),
+    [](const auto& p) {
+      return std::to_string(p.param.count) + (p.param.filling == Filling::Through ? "_through" : "_by_rows");
+    });
 
 // A block allocated again gives back the one it held, from either source.
 TEST(UnsetFloats, AllocatingAgainReplacesTheBlock) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/gregorian_calendar.h"
+#include "common/tests/test_names.h"
 #include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
@@ -53,8 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, HourOfRow,
                                            RowCase{2024, 8783, "2024-12-31T23:00"},
                                            RowCase{2024, 8784, "2025-01-01T00:00"},
                                            RowCase{2023, 8760, "2024-01-01T00:00"},
-                                           RowCase{2023, 8784, "2024-01-02T00:00"},    // a long table in a short year
-                                           RowCase{2100, 1417, "2100-03-01T01:00"}));  // 2100 has no 29 February
+                                           RowCase{2023, 8784, "2024-01-02T00:00"},  // a long table in a short year
+                                           RowCase{2100, 1417, "2100-03-01T01:00"}),
+                         [](const auto& p) {
+                           return std::to_string(p.param.year) + "_row_" + std::to_string(p.param.row);
+                         });  // 2100 has no 29 February
 
 TEST(HourOfRow, LabelFormIsTheTableFileLabel) {
   std::string label;
@@ -81,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelHour,
                                            LabelCase{"****-03-05 07:00", false}, LabelCase{"2024-13-05 07:00", false},
                                            LabelCase{"2024-00-05 07:00", false}, LabelCase{"2024-03-32 07:00", false},
                                            LabelCase{"2024-03-05 25:00", false}, LabelCase{"2024-03-05 07:30", false},
-                                           LabelCase{"2024-03-05", false}));
+                                           LabelCase{"2024-03-05", false}),
+                         [](const auto& p) {
+                           return kestrune::test_names::numbered_case_name(p.index, p.param.label);
+                         });
 
 TEST(TableYear, NoLabelNamingADateTakesTheCurrentYear) {
   const TableYear y = table_year(one_column_table({1, 2, 3}), 2026);
@@ -144,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"2024-04-31", false, 0}, PeriodCase{"2024-13-01", false, 0},
                       PeriodCase{"2024-01-01T25:00", false, 0}, PeriodCase{"2024-01-01T06:30", false, 0},
                       PeriodCase{"2024-1-1", false, 0}, PeriodCase{"24-01-01", false, 0},
-                      PeriodCase{"2024-01-01T6:00", false, 0}, PeriodCase{"", false, 0}));
+                      PeriodCase{"2024-01-01T6:00", false, 0}, PeriodCase{"", false, 0}),
+    [](const auto& p) {
+      return kestrune::test_names::case_name(p.param.text) + (p.param.end_of_day ? "_as_end" : "_as_start");
+    });
 
 TEST(PeriodHour, TheFirstHourOfAYearIsRowZerosEnd) {
   // "2024-01-01" from its start: the hour that ends at row 0's end, so the

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/tests/test_names.h"
 #include "textrecords/os_file.h"
 
 namespace kestrune::os {
@@ -34,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Pages,
                          testing::Values(PagesCase{1, false}, PagesCase{1, true}, PagesCase{4097, true},
                                          PagesCase{large_page_size - 1, true}, PagesCase{large_page_size, true},
                                          PagesCase{large_page_size * 2 + 12345, true},
-                                         PagesCase{large_page_size * 2 + 12345, false}));
+                                         PagesCase{large_page_size * 2 + 12345, false}),
+                         [](const auto& p) {
+                           return std::to_string(p.param.bytes) +
+                                  (p.param.whole_pages ? "_bytes_whole_pages" : "_bytes");
+                         });
 
 #ifndef _WIN32
 // Large pages start on a 2 MB boundary: a block that fills at least one is
