@@ -165,6 +165,12 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
       stop_on_data_error(message);
     }
   }
+  // A link to nothing (its share not mounted, say) or a loop is never
+  // replaced by a new table: the run would go on with a local file and the
+  // real table would never be written again.
+  if (const std::string link = ReplacementFile::unfollowable_link(path); !link.empty()) {
+    cannot_open(io, c, "Problems opening :", 50, link);
+  }
   locks.lock_table_directory(io, path);
   // With the table's directory locked no other run is writing a temporary
   // file of this table: any there is a run's that was killed.

@@ -63,6 +63,11 @@ void check_changes_file_name(RunIo& io, const std::optional<std::string>& change
                          ", a file this run reads or writes; give the changes a file name of their own");
     }
   }
+  // A link is written through to its file, as the table is; a link to
+  // nothing, or a loop, is refused before the table is touched.
+  if (const std::string link = ReplacementFile::unfollowable_link(path); !link.empty()) {
+    stop_after_open_failure(*changes, link);
+  }
 }
 
 // The change summary of a dry run: one line per configured location.
@@ -83,7 +88,9 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
   ReplacementFile file;
   IoStatus s = IoStatus::Ok;
   if (name != "-") {
-    s = file.create(io.directory / std::filesystem::path(name), name);
+    // Recorded beside the table: the next run of the table clears up after
+    // a run killed while it writes the changes.
+    s = file.create(io.directory / std::filesystem::path(name), name, path_in_run(io, c.OUTPUTFILENAME));
     sink = &file.records();
   }
   std::string record;

@@ -2,7 +2,6 @@
 #include "textrecords/os_file.h"
 
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 
 namespace kestrune::os {
@@ -31,21 +30,6 @@ bool TemporaryNames::is_one(const std::filesystem::path& target, const std::file
     if (c > 127 || allowed.find(static_cast<char>(c)) == std::string_view::npos) return false;
   }
   return true;
-}
-
-void remove_temporaries_of(const std::filesystem::path& target) noexcept {
-  std::error_code ec;
-  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  std::filesystem::directory_iterator entry(directory, ec);
-  for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
-    if (!TemporaryNames::is_one(target, entry->path().filename())) continue;
-    // A link, a directory or a FIFO under such a name was never ours, nor
-    // was a file with another name besides (a temporary has only its own).
-    std::error_code status_ec;
-    if (!std::filesystem::is_regular_file(entry->symlink_status(status_ec)) || status_ec) continue;
-    if (std::filesystem::hard_link_count(entry->path(), status_ec) != 1 || status_ec) continue;
-    remove_file(entry->path());
-  }
 }
 
 std::filesystem::path TemporaryNames::next() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace kestrune::os {
 
@@ -142,10 +143,25 @@ class TemporaryNames {
   std::random_device random_;
 };
 
-// Removes the regular files beside `target` whose names TemporaryNames
-// gives for it and that have no other name (link); nothing else, and
-// nothing when the directory cannot be read.
-void remove_temporaries_of(const std::filesystem::path& target) noexcept;
+// What makes a file the one it is: its device and its number there (the
+// inode; on Windows the volume serial number and the file index).  Two
+// names or descriptors of one file have equal identities.  `alone` says the
+// file is a regular file with no other name (hard link); a name that is a
+// symbolic link, a directory or a device is never `alone`.
+struct FileIdentity {
+  bool known = false;
+  bool alone = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool same_file(const FileIdentity& other) const noexcept {
+    return known && other.known && device == other.device && inode == other.inode;
+  }
+};
+// The identity of an open file, and of a name as it stands (a link is not
+// followed: its identity is the link's own, never `alone`).
+FileIdentity identity_of(Descriptor fd);
+FileIdentity identity_of_name(const std::filesystem::path& path);
 // Gives an open file the permission bits of `from`, and its owner and group
 // where this process may (a file that did not exist: 0666 less the umask);
 // on Windows the attributes of `from`.
@@ -167,8 +183,9 @@ void remove_file(const std::filesystem::path& path) noexcept;
 // action ends the process (an interrupt, a termination, a hang-up, a quit,
 // a timer, a fault...) removes it before the process ends the way that
 // signal ends it.  A signal the process ignores or handles itself is left
-// as it is.  SIGKILL cannot be caught: remove_temporaries_of clears up
-// after it.  On Windows: Ctrl-C, Ctrl-Break and closing the console window.
+// as it is.  SIGKILL cannot be caught: the record of the temporary
+// (create_guarded_record) lets the next run clear up after it.  On Windows: Ctrl-C, Ctrl-Break and closing the console
+// window.
 void remove_on_signal(const std::filesystem::path& path);
 void stop_removing_on_signal() noexcept;
 // Creates a new file beside `target`, private (0600) on POSIX and with its
@@ -179,6 +196,12 @@ void stop_removing_on_signal() noexcept;
 // it is created waits until the file is guarded, then removes it.
 Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,
                                            Error& error);
+// Creates the file `path` holding `content`, private (0600 on POSIX), and
+// puts it on disk; only when nothing is there under that name (a link is
+// neither followed nor replaced).  From the moment it exists it is guarded
+// as the temporary file is: a signal removes both.  False, with nothing
+// made, when it cannot be created or written.
+bool create_guarded_record(const std::filesystem::path& path, std::string_view content, Error& error);
 
 // A write past the file size limit (ulimit -f) fails with "File too large"
 // instead of ending the process with SIGXFSZ.  Nothing to do on Windows.

@@ -180,6 +180,27 @@ void DirectoryLock::release() noexcept {
   fd_ = no_descriptor;
 }
 
+namespace {
+
+FileIdentity identity(const struct stat& st) {
+  return {true, S_ISREG(st.st_mode) && st.st_nlink == 1, static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+FileIdentity identity_of(Descriptor fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return identity(st);
+}
+
+FileIdentity identity_of_name(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return identity(st);
+}
+
 FileAttributes attributes_of(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
@@ -252,6 +273,9 @@ namespace {
 // (the saved actions with it).
 char pending_name[4096];
 volatile std::sig_atomic_t pending = 0;
+// The record of that file (create_guarded_record), removed after it.
+char pending_record_name[4096];
+volatile std::sig_atomic_t pending_record = 0;
 std::array<struct sigaction, NSIG> previous_actions{};
 std::array<bool, NSIG> installed{};
 
@@ -282,6 +306,7 @@ sigset_t guarded_set() {
 
 extern "C" void remove_and_end(int signal_number) {
   if (pending != 0) ::unlink(pending_name);
+  if (pending_record != 0) ::unlink(pending_record_name);
   // End the way the signal would have ended the process: with the action
   // that was there before (the default, normally), which gives the status
   // that tells the signal.  A fault raised by an instruction comes again
@@ -327,6 +352,34 @@ Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, 
   return fd;
 }
 
+bool create_guarded_record(const std::filesystem::path& path, std::string_view content, Error& error) {
+  error = {};
+  const std::string& name = path.native();
+  if (name.size() >= sizeof pending_record_name) {
+    error.number = ENAMETOOLONG;
+    return false;
+  }
+  const sigset_t held = guarded_set();
+  sigset_t previous;
+  const bool blocked = ::pthread_sigmask(SIG_BLOCK, &held, &previous) == 0;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool made = fd >= 0;
+  if (!made) {
+    (void)fail(error);
+  } else {
+    made = write_all(fd, content.data(), content.size(), error) && sync(fd, error);
+    if (::close(fd) != 0 && made && errno != EINTR) made = fail(error);
+    if (made) {
+      std::memcpy(pending_record_name, name.c_str(), name.size() + 1);
+      pending_record = 1;
+    } else {
+      ::unlink(name.c_str());
+    }
+  }
+  if (blocked) (void)::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return made;
+}
+
 void stop_removing_on_signal() noexcept {
   for (int s = 1; s < NSIG; ++s) {
     const auto i = static_cast<std::size_t>(s);
@@ -334,6 +387,7 @@ void stop_removing_on_signal() noexcept {
     installed[i] = false;
   }
   pending = 0;
+  pending_record = 0;
 }
 
 void ignore_file_size_signal() noexcept { (void)::signal(SIGXFSZ, SIG_IGN); }

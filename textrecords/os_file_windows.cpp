@@ -262,6 +262,33 @@ void DirectoryLock::release() noexcept {
   fd_ = no_descriptor;
 }
 
+namespace {
+
+FileIdentity identity(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle, &info) == 0) return {};
+  constexpr DWORD not_plain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  const bool alone =
+      (info.dwFileAttributes & not_plain) == 0 && info.nNumberOfLinks == 1 && ::GetFileType(handle) == FILE_TYPE_DISK;
+  return {true, alone, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+FileIdentity identity_of(Descriptor fd) { return identity(handle_of(fd)); }
+
+FileIdentity identity_of_name(const std::filesystem::path& path) {
+  // FILE_FLAG_OPEN_REPARSE_POINT: a link is looked at, not followed.
+  const HANDLE handle =
+      ::CreateFileW(native(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const FileIdentity found = identity(handle);
+  ::CloseHandle(handle);
+  return found;
+}
+
 // Windows files have no owner, group and mode bits to copy; the temporary
 // file gets its access rights from its directory, as the old table did when
 // it was made there.  What is kept are the attributes a user may have set
@@ -345,6 +372,9 @@ namespace {
 constexpr std::size_t longest_name = 32768;
 wchar_t pending_name[longest_name];
 std::atomic<bool> pending{false};
+// The record of that file (create_guarded_record), removed after it.
+wchar_t pending_record_name[longest_name];
+std::atomic<bool> pending_record{false};
 std::atomic<bool> installed{false};
 // Held while a temporary file is created and its name recorded, so that a
 // console event in between waits for the name and then removes the file.
@@ -354,6 +384,7 @@ BOOL WINAPI remove_and_end(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
     ::AcquireSRWLockExclusive(&creating);
     if (pending.load()) (void)::DeleteFileW(pending_name);
+    if (pending_record.load()) (void)::DeleteFileW(pending_record_name);
     ::ReleaseSRWLockExclusive(&creating);
   }
   // Not handled here: the next handler, in the end the system's, ends the
@@ -386,6 +417,35 @@ Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, 
   return fd;
 }
 
+bool create_guarded_record(const std::filesystem::path& path, std::string_view content, Error& error) {
+  error = {};
+  const std::wstring& name = path.native();
+  if (name.size() >= longest_name) return fail_with(error, ERROR_FILENAME_EXCED_RANGE);
+  ::AcquireSRWLockExclusive(&creating);
+  // CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT: nothing already there, a
+  // link included, is opened or followed.
+  const HANDLE handle = ::CreateFileW(native(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool made = handle != INVALID_HANDLE_VALUE;
+  if (!made) {
+    (void)fail(error);
+  } else {
+    const Descriptor fd = descriptor_of(handle);
+    made = ::GetFileType(handle) == FILE_TYPE_DISK && write_all(fd, content.data(), content.size(), error) &&
+           sync(fd, error);
+    if (::CloseHandle(handle) == 0 && made) made = fail(error);
+    if (made) {
+      pending_record.store(false);
+      std::copy(name.c_str(), name.c_str() + name.size() + 1, pending_record_name);
+      pending_record.store(true);
+    } else {
+      (void)::DeleteFileW(native(path));
+    }
+  }
+  ::ReleaseSRWLockExclusive(&creating);
+  return made;
+}
+
 // Windows has no file size limit signal.
 void ignore_file_size_signal() noexcept {}
 
@@ -401,6 +461,7 @@ void stop_removing_on_signal() noexcept {
   if (installed.load()) (void)::SetConsoleCtrlHandler(remove_and_end, FALSE);
   installed.store(false);
   pending.store(false);
+  pending_record.store(false);
 }
 
 // Committed pages take memory only where they are first written; large

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "textrecords/temporary_record.h"
+
 namespace kestrune {
 
 ReplacementFile::~ReplacementFile() { discard(); }
@@ -10,8 +12,30 @@ void ReplacementFile::discard() noexcept {
   if (temporary_.empty()) return;
   (void)file_.close();
   os::remove_file(temporary_);
+  forget_record();
   os::stop_removing_on_signal();
   temporary_.clear();
+}
+
+void ReplacementFile::forget_record() noexcept {
+  if (record_.empty()) return;
+  os::remove_file(record_);
+  record_.clear();
+}
+
+std::string ReplacementFile::unfollowable_link(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return {};
+  (void)std::filesystem::canonical(path, ec);
+  if (!ec) return {};
+  std::error_code link_ec;
+  const std::filesystem::path to = std::filesystem::read_symlink(path, link_ec);
+  const std::u8string shown = to.u8string();
+  std::string reason = "symbolic link to ";
+  reason.append(shown.begin(), shown.end());
+  reason += ", which cannot be followed: ";
+  reason += ec.message();
+  return reason;
 }
 
 std::filesystem::path ReplacementFile::followed(const std::filesystem::path& target) {
@@ -22,15 +46,22 @@ std::filesystem::path ReplacementFile::followed(const std::filesystem::path& tar
   return target;
 }
 
-void ReplacementFile::remove_leftovers(const std::filesystem::path& target) {
-  if (target.empty()) return;
-  os::remove_temporaries_of(followed(target));
+int ReplacementFile::remove_leftovers(const std::filesystem::path& owner) {
+  if (owner.empty()) return 0;
+  return TemporaryRecord::clear(TemporaryRecord::beside(followed(owner)));
 }
 
-IoStatus ReplacementFile::create(const std::filesystem::path& target, std::string_view display_name) {
+IoStatus ReplacementFile::create(const std::filesystem::path& target, std::string_view display_name,
+                                 const std::filesystem::path& owner) {
   discard();
   error_ = {};
   reason_.clear();
+  // Replacing a link to nothing would put a file where the link was, and
+  // every later run would write that file instead of the one meant.
+  if (std::string link = unfollowable_link(target); !link.empty()) {
+    reason_ = std::move(link);
+    return IoStatus::OpenFailure;
+  }
   target_ = followed(target);
   std::error_code ec;
   if (std::filesystem::exists(target_, ec)) {
@@ -46,6 +77,10 @@ IoStatus ReplacementFile::create(const std::filesystem::path& target, std::strin
     reason_ = error_.reason();
     return IoStatus::OpenFailure;
   }
+  // Recorded before a word is written to it: a run killed from here on
+  // leaves a file the next run can prove is a temporary.
+  const std::filesystem::path record = TemporaryRecord::beside(owner.empty() ? target_ : followed(owner));
+  if (TemporaryRecord::make(record, temporary_, fd)) record_ = record;
   file_.adopt(fd, display_name);
   return IoStatus::Ok;
 }
@@ -65,6 +100,8 @@ IoStatus ReplacementFile::commit() {
     discard();
     return s;
   }
+  // The temporary's name is gone with the rename: the record names nothing.
+  forget_record();
   os::stop_removing_on_signal();
   temporary_.clear();
   os::sync_directory(target_.parent_path());

@@ -27,10 +27,15 @@ class ReplacementFile {
   ~ReplacementFile();
 
   // Starts the replacement of `target`.  A link is followed: the file it
-  // points at is the one replaced, and the link stays.  An existing target
-  // must be a regular file that opens for writing.  OpenFailure when the
-  // target or the temporary file cannot be opened.
-  IoStatus create(const std::filesystem::path& target, std::string_view display_name);
+  // points at is the one replaced, and the link stays; a link that leads
+  // nowhere (to nothing, or round in a loop) is refused.  An existing
+  // target must be a regular file that opens for writing.  OpenFailure when
+  // the target or the temporary file cannot be opened.  The temporary file
+  // is recorded (TemporaryRecord) beside `owner`, the file whose next run
+  // clears up after a run killed outright (the target itself when none is
+  // given), before anything is written to it.
+  IoStatus create(const std::filesystem::path& target, std::string_view display_name,
+                  const std::filesystem::path& owner = {});
 
   // Where the records of the new content go.
   TextFile& records() noexcept { return file_; }
@@ -39,23 +44,31 @@ class ReplacementFile {
   // old file is as it was.
   IoStatus commit();
 
-  // Removes the temporary files earlier replacements of `target` left
-  // behind (a process killed while writing one): regular files named
-  // `target` followed by ".kestrune-" and six letters or digits, with no
-  // other name, beside the file a link `target` points at.  Only safe while no other process can
-  // be replacing `target`.
-  static void remove_leftovers(const std::filesystem::path& target);
+  // Removes the temporary files earlier replacements left behind (a
+  // process killed while writing one) that the record beside `owner` (the
+  // file a link `owner` points at) proves they made and left: those files
+  // and nothing else.  Returns how many went.  Only safe while no other
+  // process can be replacing a file of `owner`.
+  static int remove_leftovers(const std::filesystem::path& owner);
+
+  // Why a link cannot be replaced through: "symbolic link to TARGET, which
+  // cannot be followed: " and the system's reason, for a link to nothing or
+  // a loop; empty for anything else (a link that leads to a file, a file,
+  // nothing at all).
+  static std::string unfollowable_link(const std::filesystem::path& path);
 
   // The system's reason for the last failure.
   std::string reason() const { return reason_.empty() ? file_.reason() : reason_; }
 
  private:
   void discard() noexcept;
+  void forget_record() noexcept;
   static std::filesystem::path followed(const std::filesystem::path& target);
 
   TextFile file_;
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  std::filesystem::path record_;  // empty when the temporary went unrecorded
   os::Error error_;
   std::string reason_;
 };

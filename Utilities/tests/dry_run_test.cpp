@@ -10,6 +10,8 @@
 #include "Utilities/run_sequence.h"
 #include "Utilities/tests/run_fixture.h"
 #include "common/tests/test_names.h"
+#include "textrecords/os_file.h"
+#include "textrecords/temporary_record.h"
 
 #ifndef _WIN32
 #include "textrecords/tests/file_size_cap.h"
@@ -58,7 +60,17 @@ TEST_F(DryRun, ShowsWhatTheMergeWouldChangeAndLeavesEveryFileAsItWas) {
   write("table_2024.txt", three_location_table());
   write("runReport.txt", " an earlier run\r\n");
   write("debug/missing QV data", "from the previous run\r\n");
+  // A killed run's temporary file, with the record that run made of it.
   write("table_2024.txt.kestrune-abc123", "a killed run's temporary file");
+  {
+    os::Error error;
+    const os::Descriptor fd = os::open_regular(at("table_2024.txt.kestrune-abc123"), os::Access::Read, error);
+    ASSERT_NE(fd, os::no_descriptor);
+    ASSERT_TRUE(
+        TemporaryRecord::make(TemporaryRecord::beside(at("table_2024.txt")), at("table_2024.txt.kestrune-abc123"), fd));
+    (void)os::close(fd, error);
+    os::stop_removing_on_signal();
+  }
   write("provider_hourly.txt",
         "RIV1 LAK2 CRK3 NEW4\n"
         "2024-01-01 01:00 12.5 -1 -999 4.5\n"
@@ -98,6 +110,7 @@ TEST_F(DryRun, ShowsWhatTheMergeWouldChangeAndLeavesEveryFileAsItWas) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
   EXPECT_EQ(read("runReport.txt"), " an earlier run\r\n" + started + ended);
   EXPECT_FALSE(fs::exists(at("table_2024.txt.kestrune-abc123")));
+  EXPECT_FALSE(fs::exists(TemporaryRecord::beside(at("table_2024.txt"))));
 }
 
 // Without a table file a dry run shows what the run that creates it would

@@ -46,7 +46,11 @@ fresh
 run 2024  # creates the table and fills row 1493 (2024-03-03 05:00)
 ((status == 0)) || fail "first run: status $status"
 printf 'RIV1 LAK2 CRK3\r\n2024-03-03 05:00 1.5 3 -999\r\n2024-03-03 06:00 4 -2 0.25\r\n' >"$work/provider.txt"
+# A killed run's temporary file, with the record that run made of it.
 printf 'a killed run' >"$work/table.txt.kestrune-abc123"
+left=$work/table.txt.kestrune-abc123
+printf 'kestrune temporary files\n%s %s %s %s\n' $(stat -c '%d %i' "$left") ${#left} "$left" \
+  >"$work/table.txt.kestrune-temporaries"
 snapshot
 run --dry-run --changes - 2024
 ((status == 0)) || fail "dry run: status $status"
@@ -72,6 +76,7 @@ cmp -s "$work/changes.csv" <(printf '%s\r\n' "time,location,old,new" "2024-03-03
   "2024-03-03T06:00,RIV1,,4.000" "2024-03-03T06:00,CRK3,,0.250") || fail "changes.csv: $(cat -A "$work/changes.csv")"
 grep -q $'^2024-03-03 06:00       4.000    -999.000       0.250\r$' "$work/table.txt" || fail "the table was not merged"
 [[ ! -e $work/table.txt.kestrune-abc123 ]] || fail "the real run left the old temporary file"
+[[ ! -e $work/table.txt.kestrune-temporaries ]] || fail "the real run left the old record"
 
 case_name=dry_run_without_table
 fresh

@@ -15,10 +15,12 @@
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "textrecords/os_file.h"
+#include "textrecords/temporary_record.h"
 #include "textrecords/tests/scratch_directory.h"
 
 namespace kestrune {
@@ -33,13 +35,16 @@ class ReplacementFileTest : public test::ScratchDirectory {
     target_ = dir_ / "table.txt";
   }
 
-  // The one file in `dir` not among `before`, the temporary a replacement
-  // made there; it carries a temporary's name for `target`.
+  // The one file in `dir` not among `before` bar its record, the temporary
+  // a replacement made there; it carries a temporary's name for `target`,
+  // and its record lies beside the target.
   static fs::path made_in(const fs::path& dir, const std::set<std::string>& before, const fs::path& target) {
     fs::path made;
     int count = 0;
+    const fs::path record = TemporaryRecord::beside(target.filename());
+    EXPECT_TRUE(fs::exists(dir / record)) << "no record of the temporary in " << dir;
     for (const auto& e : fs::directory_iterator(dir)) {
-      if (before.count(e.path().filename().string()) != 0) continue;
+      if (before.count(e.path().filename().string()) != 0 || e.path().filename() == record) continue;
       made = e.path();
       ++count;
     }
@@ -216,7 +221,7 @@ TEST_F(ReplacementFileTest, EverySignalThatEndsTheProcessRemovesTheTemporaryFile
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1) << strsignal(signal_number);
     ::close(ready[0]);
-    EXPECT_EQ(names().size(), 2U) << "the temporary file is there while the child writes";
+    EXPECT_EQ(names().size(), 3U) << "the temporary file and its record are there while the child writes";
     ASSERT_EQ(::kill(child, signal_number), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -229,48 +234,150 @@ TEST_F(ReplacementFileTest, EverySignalThatEndsTheProcessRemovesTheTemporaryFile
   EXPECT_EQ(get(target_), "old\n");
 }
 
-// Temporary files an earlier run left (it was killed) go; every name that
-// only looks like one, whatever is no regular file, and a file with another
-// name besides, stays.
-TEST_F(ReplacementFileTest, LeftoversOfTheTableGoAndNothingElse) {
+#ifndef _WIN32
+// A replacement killed outright (SIGKILL) leaves its temporary file and the
+// record of it; the next clear-up removes both, and nothing else: no file
+// for its name alone, whatever the name.
+TEST_F(ReplacementFileTest, TheLeftoverOfAKilledReplacementGoesAndNothingElse) {
   put(target_, "table\n");
-  const std::string gone[] = {"table.txt.kestrune-AbC123", "table.txt.kestrune-zzzzzz"};
   const std::string kept[] = {
       "table.txt",
-      "table.txt.kestrune-AbC12",    // five characters
-      "table.txt.kestrune-AbC1234",  // seven
-      "table.txt.kestrune-AbC-12",   // not a letter or digit
-      "table.txt.kestrune-",         // none
-      "other.txt.kestrune-AbC123",   // another table's
-      "xtable.txt.kestrune-AbC123",  // another table's
-      "table.txt.kestrunes-AbC123",  // another mark
-      "table.txt.kestrune-dir123",   // a directory
-      "table.txt.kestrune-lnk123",   // a link
-      "table.txt.kestrune-hrd123",   // another name of a file
+      "table.txt.kestrune-backup",  // a user's notes
+      "table.txt.kestrune-AbC123",  // a temporary's name, made by no run
+      "table.txt.kestrune-north1",  // another table
+      "table.txt.kestrune-lnk123",  // a link
+      "table.txt.kestrune-dir123",  // a directory
   };
-  for (const auto& name : gone) put(dir_ / name, "left over\n");
   for (const auto& name : kept) {
     if (name == "table.txt.kestrune-dir123") {
       fs::create_directory(dir_ / name);
     } else if (name == "table.txt.kestrune-lnk123") {
-      fs::create_symlink("other.txt.kestrune-AbC123", dir_ / name);
-    } else if (name == "table.txt.kestrune-hrd123") {
-      fs::create_hard_link(dir_ / "other.txt.kestrune-AbC123", dir_ / name);
+      fs::create_symlink("table.txt.kestrune-backup", dir_ / name);
     } else if (name != "table.txt") {
       put(dir_ / name, "keep\n");
     }
   }
-  ReplacementFile::remove_leftovers(target_);
-  EXPECT_EQ(names(), std::set<std::string>(std::begin(kept), std::end(kept)));
-  // Through a link to the table: the leftovers beside the table go.
-  put(dir_ / gone[0], "left over\n");
-  fs::create_directory(dir_ / "elsewhere");
-  fs::create_symlink(target_, dir_ / "elsewhere" / "table.txt");
-  put(dir_ / "elsewhere" / "table.txt.kestrune-AbC123", "beside the link\n");
-  ReplacementFile::remove_leftovers(dir_ / "elsewhere" / "table.txt");
-  EXPECT_FALSE(fs::exists(dir_ / gone[0]));
-  EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "table.txt.kestrune-AbC123"));
+  const std::set<std::string> before = names();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ReplacementFile file;
+    if (file.create(target_, "table.txt") != IoStatus::Ok) ::_exit(2);
+    (void)file.records().write_record("half");
+    (void)file.records().sync();
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const fs::path left = made_in(dir_, before, target_);
+  EXPECT_EQ(ReplacementFile::remove_leftovers(target_), 1);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(names(), before) << "the record goes with the temporary, and nothing else does";
+  EXPECT_EQ(ReplacementFile::remove_leftovers(target_), 0);
 }
+
+// What a record names is removed only while it is still the file the run
+// made: not once another file has taken its name, nor while it has another
+// name besides; a file under the record's name that is no record is kept,
+// with what it seems to name.
+TEST_F(ReplacementFileTest, ARecordRemovesOnlyTheVeryFileItNames) {
+  const fs::path record = dir_ / TemporaryRecord::beside("table.txt");
+  const fs::path renamed = dir_ / "table.txt.kestrune-AAAAAA";
+  const fs::path linked = dir_ / "table.txt.kestrune-BBBBBB";
+  const fs::path gone = dir_ / "table.txt.kestrune-CCCCCC";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> after;  // what happens to the temporary once recorded
+    bool removed;
+  };
+  const Case cases[] = {
+      {"still the file", [](const fs::path&) {}, true},
+      {"another file under its name",
+       [&](const fs::path& p) {
+         put(dir_ / "new", "a user's file\n");
+         fs::rename(dir_ / "new", p);
+       },
+       false},
+      {"another name besides", [&](const fs::path& p) { fs::create_hard_link(p, dir_ / "second name"); }, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "second name");
+    put(gone, "half\n");
+    os::Error error;
+    const os::Descriptor fd = os::open_regular(gone, os::Access::Read, error);
+    ASSERT_NE(fd, os::no_descriptor);
+    ASSERT_TRUE(TemporaryRecord::make(record, gone, fd)) << c.what;
+    (void)os::close(fd, error);
+    c.after(gone);
+    EXPECT_EQ(TemporaryRecord::clear(record), c.removed ? 1 : 0) << c.what;
+    EXPECT_EQ(fs::exists(gone), !c.removed) << c.what;
+    EXPECT_FALSE(fs::exists(record)) << c.what;
+  }
+  // Not a record: kept, and so is every file it seems to name.
+  put(renamed, "keep\n");
+  put(linked, "keep\n");
+  const std::string not_records[] = {
+      "my notes\n",
+      "kestrune temporary files\n1 2 3 /nonexistent-and-more\n",  // a name cut short
+      "kestrune temporary files\nx y 3 abc\n",
+  };
+  for (const std::string& text : not_records) {
+    put(record, text);
+    EXPECT_EQ(TemporaryRecord::clear(record), 0);
+    EXPECT_EQ(get(record), text);
+  }
+  fs::remove(record);
+  fs::create_symlink(renamed, record);  // a link under the record's name
+  EXPECT_EQ(TemporaryRecord::clear(record), 0);
+  EXPECT_TRUE(fs::is_symlink(record));
+  EXPECT_EQ(get(renamed), "keep\n");
+  EXPECT_EQ(get(linked), "keep\n");
+}
+
+// Through a link to the table: the record beside the table is the one read.
+TEST_F(ReplacementFileTest, TheRecordOfALinkedTableLiesBesideTheTable) {
+  fs::create_directory(dir_ / "data");
+  const fs::path real = dir_ / "data" / "table.txt";
+  put(real, "old\n");
+  fs::create_symlink(real, target_);
+  ReplacementFile file;
+  ASSERT_EQ(file.create(target_, "table.txt"), IoStatus::Ok);
+  EXPECT_TRUE(fs::exists(TemporaryRecord::beside(real)));
+  EXPECT_FALSE(fs::exists(TemporaryRecord::beside(target_)));
+  ASSERT_EQ(file.commit(), IoStatus::Ok);
+  EXPECT_FALSE(fs::exists(TemporaryRecord::beside(real))) << "the record goes with the temporary";
+}
+
+// A link that leads nowhere is never replaced: not one to nothing, not a
+// loop; a link to a file is written through.
+TEST_F(ReplacementFileTest, ALinkToNothingOrALoopIsRefusedAndStays) {
+  fs::create_symlink("../share/mnt/table.txt", target_);
+  fs::create_symlink("loop_b", dir_ / "loop_a");
+  fs::create_symlink("loop_a", dir_ / "loop_b");
+  const std::set<std::string> before = names();
+  struct Case {
+    fs::path link;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {target_, "symbolic link to ../share/mnt/table.txt, which cannot be followed: No such file or directory"},
+      {dir_ / "loop_a", "symbolic link to loop_b, which cannot be followed: Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplacementFile::unfollowable_link(c.link), c.reason);
+    ReplacementFile file;
+    EXPECT_EQ(file.create(c.link, "table.txt"), IoStatus::OpenFailure);
+    EXPECT_EQ(file.reason(), c.reason);
+  }
+  EXPECT_EQ(names(), before);
+  put(dir_ / "real.txt", "old\n");
+  fs::create_symlink("real.txt", dir_ / "good");
+  EXPECT_EQ(ReplacementFile::unfollowable_link(dir_ / "good"), "");
+  EXPECT_EQ(ReplacementFile::unfollowable_link(dir_ / "real.txt"), "");
+  EXPECT_EQ(ReplacementFile::unfollowable_link(dir_ / "absent"), "");
+}
+#endif
 
 // The rewrite keeps the old file's extended attributes; the access control
 // list, which is one of them, is tried by the reliability suite with setfacl.
