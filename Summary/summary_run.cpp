@@ -21,6 +21,7 @@
 #include "Utilities/program_info.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
+#include "tablefile/row_shape.h"
 #include "tablefile/stored_table.h"
 #include "tablefile/table_hours.h"
 
@@ -159,8 +160,19 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
     env.errors << program << "cannot read the hourly table named by " << trim_blanks(c.FLN) << '\n';
     return error_number(s);
   }
-  for (const std::size_t line : table.unreadable_lines) {
-    env.errors << program << table_name << " line " << line << ": a value that cannot be read counts as missing\n";
+  for (std::size_t n = 0; n < table.unreadable_lines.size(); ++n) {
+    env.errors << program << table_name << " line " << table.unreadable_lines[n]
+               << ": a value that cannot be read counts as missing (";
+    const char* separator = "";
+    for (const std::size_t column : table.unreadable_columns[n]) {
+      env.errors << separator << trim_blanks(c.GNAME[column].view());
+      separator = ", ";
+    }
+    env.errors << ")\n";
+  }
+  if (table.misshapen.fault != RowShape::Fault::None) {
+    env.errors << own_report(row_shape_message(table.misshapen, table_name, table.misshapen_line, c.GNAME)) << '\n';
+    return summary_data_error;
   }
 
   const TableYear year = table_year(table, env.current_year);

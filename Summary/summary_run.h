@@ -22,6 +22,7 @@ struct SummaryEnvironment {
 
 inline constexpr int summary_failure = 1;      // a failure that has no error number
 inline constexpr int summary_usage_error = 2;  // wrong arguments
+inline constexpr int summary_data_error = 65;  // a table row that no longer lines up with its header
 
 // Reads the key's configuration and its table through the run's own
 // configuration reader and row reading, prints the summary and writes the

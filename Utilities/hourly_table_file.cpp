@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/layouts.h"
@@ -12,6 +13,7 @@
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/row_shape.h"
 #include "tablefile/table_row.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/replacement_file.h"
@@ -53,6 +55,18 @@ FixedText<19> shown_label(const FixedText<19>& label) {
   return shown;
 }
 
+// The locations of a note on values kept as missing: "(RIV2)",
+// "(RIV2, CRK3)"; the console puts a blank between it and the line number.
+std::string locations_in_note(const Configuration& c, std::span<const std::size_t> columns) {
+  std::string text = "(";
+  for (const std::size_t column : columns) {
+    if (text.size() > 1) text += ", ";
+    text += trim_blanks(c.GNAME[column].view());
+  }
+  text += ')';
+  return text;
+}
+
 // Loads the table, checking it against the configuration and the run year
 // as it goes: a file that does not fit stops the run before anything is
 // written.
@@ -74,6 +88,10 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
   std::int32_t day = 0;
   GREGORIAN(t.JDAY1, year, month, day);
 
+  // Each row must line up with the columns the header names (a table whose
+  // header names fewer, locations having been added, has shorter rows).
+  const std::size_t needed = row_length_needed(header_columns(header));
+  std::vector<std::size_t> unreadable;
   std::int32_t k = 1;
   // Only the end of the file, or a full table, ends the load.
   while (k <= max_rows) {
@@ -84,8 +102,12 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     // rows after it at the rewrite.
     require(io, read, file);
     const auto line = static_cast<std::int32_t>(file.records_read());
-    if (read_table_row(record, t.label(k), t.row(k))) {
-      say(io, {out("Unreadable value kept as missing at line "), out(line)});
+    if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
+        shape.fault != RowShape::Fault::None) {
+      stop_on_data_error(row_shape_message(shape, names.table, static_cast<std::size_t>(line), c.GNAME));
+    }
+    if (!unreadable.empty()) {
+      say(io, {out("Unreadable value kept as missing at line "), out(line), out(locations_in_note(c, unreadable))});
     }
     if (!label_fits_row(t.label(k).view(), t.JDAY1, k)) {
       stop_on_data_error(label_mismatch(t.label(k).view(), k, line, year, names));

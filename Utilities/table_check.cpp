@@ -5,6 +5,7 @@
 
 #include "Utilities/hourly_table.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/row_shape.h"
 #include "tablefile/table_hours.h"
 #include "tablefile/table_row.h"
 
@@ -48,9 +49,8 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
   // The header's column names, each field's blanks trimmed; blank fields at
   // the end are no columns.
   const std::string_view fields = header.substr(label_width);
-  std::size_t columns = (fields.size() + name_width - 1) / name_width;
+  const std::size_t columns = header_columns(header);
   const auto column_name = [fields](std::size_t i) { return trim_blanks(fields.substr(i * name_width, name_width)); };
-  while (columns > 0 && column_name(columns - 1).empty()) --columns;
 
   const std::size_t common = std::min(columns, GNAME.size());
   for (std::size_t i = 0; i < common; ++i) {

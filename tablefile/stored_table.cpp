@@ -4,7 +4,6 @@
 
 #include "tablefile/table_format.h"
 #include "tablefile/table_row.h"
-#include "textrecords/list_input.h"
 #include "textrecords/text_file.h"
 
 namespace kestrune {
@@ -16,13 +15,18 @@ IoStatus read_stored_table(const std::filesystem::path& path, std::string_view d
   TextFile file;
   if (const IoStatus s = file.open(path, OpenMode::ReadExisting, display_name); !ok(s)) return s;
 
-  FixedText<19> header;
-  const InItem header_item[] = {in(header)};
-  if (const IoStatus s = list_read(file, header_item); !ok(s) && !is_recoverable(s)) return s;
+  // The header: the first record that is not blank (a free-format read of
+  // it would pass over blank records the same way).
+  std::string_view header;
+  do {
+    if (const IoStatus s = file.next_record(header); !ok(s)) return s;
+  } while (trim_blanks(header).empty());
+  const std::size_t needed = row_length_needed(header_columns(header));
 
   const auto nl = static_cast<std::size_t>(table.locations);
   table.labels.reserve(static_cast<std::size_t>(max_rows));
   table.flow.reserve(static_cast<std::size_t>(max_rows) * nl);
+  std::vector<std::size_t> unreadable;
   while (table.rows < max_rows) {
     std::string_view record;
     const IoStatus read = file.next_record(record);
@@ -30,9 +34,20 @@ IoStatus read_stored_table(const std::filesystem::path& path, std::string_view d
     if (!ok(read)) return read;
     table.labels.emplace_back();
     table.flow.resize(table.flow.size() + nl, missing_value);
-    ++table.rows;
     const std::span<float> values(table.flow.data() + table.flow.size() - nl, nl);
-    if (read_table_row(record, table.labels.back(), values)) table.unreadable_lines.push_back(file.records_read());
+    const RowShape shape = read_table_row(record, needed, table.labels.back(), values, unreadable);
+    if (shape.fault != RowShape::Fault::None) {
+      table.labels.pop_back();
+      table.flow.resize(table.flow.size() - nl);
+      table.misshapen = shape;
+      table.misshapen_line = file.records_read();
+      break;
+    }
+    ++table.rows;
+    if (!unreadable.empty()) {
+      table.unreadable_lines.push_back(file.records_read());
+      table.unreadable_columns.push_back(unreadable);
+    }
   }
   return file.close();
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tablefile/row_shape.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/io_status.h"
 
@@ -20,6 +21,12 @@ struct StoredTable {
   std::vector<FixedText<19>> labels;          // labels[k - 1] is the label of row k
   std::vector<float> flow;                    // row k at (k - 1) * locations
   std::vector<std::size_t> unreadable_lines;  // file lines with a value kept as missing
+  // per line of unreadable_lines, the columns (0 for the first) kept as missing
+  std::vector<std::vector<std::size_t>> unreadable_columns;
+  // The first row that no longer lines up with the header (RowShape), where
+  // the reading stopped; `rows` counts the rows before it.
+  RowShape misshapen;
+  std::size_t misshapen_line = 0;
 
   std::span<const float> row(std::int32_t k) const noexcept {
     return {flow.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(locations),
@@ -30,9 +37,11 @@ struct StoredTable {
   }
 };
 
-// Reads the table file the way a run loads it: the header record passed over
-// by one free-format read, then up to max_rows (8784) data rows through the run's row
-// reading, so every row holds what a run would hold.  The file is only ever
+// Reads the table file the way a run loads it: the header record (blank
+// lines before it passed over), then up to max_rows (8784) data rows through
+// the run's row reading, so every row holds what a run would hold.  A row
+// that no longer lines up with the header's columns ends the reading there,
+// noted in `misshapen`.  The file is only ever
 // opened for reading; nothing is created, written or shortened.  Returns Ok,
 // FileNotFound or OpenFailure for a file that cannot be opened, EndOfFile
 // when not even the header is there, or the status of a failed read.

@@ -27,28 +27,30 @@ void read_whole_numbers(std::string_view record, std::span<float> values) noexce
 
 }  // namespace
 
-bool read_table_row(std::string_view record, FixedText<19>& label, std::span<float> values) {
-  // A plain row of full length takes the quick road; any other goes through
-  // the row layout, and one the layout cannot take whole is read again
-  // leniently.
+RowShape read_table_row(std::string_view record, std::size_t needed, FixedText<19>& label, std::span<float> values,
+                        std::vector<std::size_t>& unreadable_columns) {
+  unreadable_columns.clear();
+  // A plain row of full length takes the quick road.  Its values are plain
+  // numbers, so only its label can hold a control character.
   if (read_plain_row(record, table_label_width, label.data(), label.size(), table_value_width, table_value_decimals,
                      values)) {
-    return false;
+    if (record.size() >= needed && first_control_character(record, table_label_width) == std::string_view::npos) {
+      return {};
+    }
+    return row_shape(record, needed);
   }
+  // Any other row is checked whole, then read through the row layout, a
+  // value it cannot take being kept as missing.
+  if (const RowShape shape = row_shape(record, needed); shape.fault != RowShape::Fault::None) return shape;
   const RepeatCount counts[] = {{"NL", static_cast<std::int32_t>(values.size())}};
   const InItem items[] = {in(label), in(values)};
-  TextValueSource row(record);
-  const IoStatus s = formatted_read(row, layouts::table_row(), items, counts);
-  const std::size_t full_length = table_label_width + table_value_width * values.size();
-  if (record.size() >= full_length && (s == IoStatus::Ok || s == IoStatus::RepeatCountError)) {
-    read_whole_numbers(record, values);
-    return false;
-  }
   LenientReals lenient{missing_value};
-  TextValueSource again(record);
-  (void)formatted_read(again, layouts::table_row(), items, counts, &lenient);
+  lenient.blank_is_unreadable = true;
+  lenient.unreadable_items = &unreadable_columns;
+  TextValueSource row(record);
+  (void)formatted_read(row, layouts::table_row(), items, counts, &lenient);
   read_whole_numbers(record, values);
-  return lenient.unreadable > 0;
+  return {};
 }
 
 }  // namespace kestrune

@@ -37,6 +37,13 @@ std::string_view rest_of(std::string_view record, std::size_t pos) noexcept {
   return pos < record.size() ? std::string_view(record.data() + pos, record.size() - pos) : std::string_view{};
 }
 
+// Whether the first `length` characters of `rest` (fewer when it is
+// shorter) hold nothing but blanks, and a comma that ended the field early.
+bool only_blanks(std::string_view rest, std::size_t length) noexcept {
+  const std::string_view field = rest.substr(0, std::min(length, rest.size()));
+  return field.find_first_not_of(" ,") == std::string_view::npos;
+}
+
 // Converts one data field at `pos` into the cursor's current item and moves
 // `pos` past what the field used.  A field whose row takes another kind of
 // item (an I field for a text item) is a ConversionError that leaves the item
@@ -152,12 +159,16 @@ IoStatus formatted_read(RecordSource& source, const Layout& layout, std::span<co
         if (item.done()) return done();
         if (lenient != nullptr && e.kind == FieldKind::Real && item.kind() == ItemKind::Real) {
           float& value = *item.real();
+          const std::size_t start = pos;
           if (pos >= record.size()) {
             value = lenient->substitute;
-          } else if (const IoStatus s = read_field(e, record, pos, item); !ok(s)) {
+          } else if (const IoStatus s = read_field(e, record, pos, item);
+                     !ok(s) || (lenient->blank_is_unreadable && only_blanks(rest_of(record, start), pos - start))) {
             value = lenient->substitute;
             ++lenient->unreadable;
+            if (lenient->unreadable_items != nullptr) lenient->unreadable_items->push_back(lenient->reals);
           }
+          ++lenient->reals;
         } else if (const IoStatus s = read_field(e, record, pos, item); !ok(s)) {
           return s;
         }

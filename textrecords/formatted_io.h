@@ -1,7 +1,9 @@
 // Reading and writing records through a field layout.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
 #include "textrecords/io_status.h"
 #include "textrecords/items.h"
@@ -15,7 +17,14 @@ namespace kestrune {
 // takes `substitute` and the read goes on.
 struct LenientReals {
   float substitute;
+  // With this set, a field of blanks that lies in the record (a value
+  // erased) is taken as one that cannot be read.
+  bool blank_is_unreadable = false;
+  // When given, gains the place among the real items read leniently (0 for
+  // the first) of each field that could not be read.
+  std::vector<std::size_t>* unreadable_items = nullptr;
   std::size_t unreadable = 0;  // fields that could not be read (those beyond the record not counted)
+  std::size_t reals = 0;       // real items read leniently so far
 };
 
 // Fills the items from records of the source, walking the layout and starting

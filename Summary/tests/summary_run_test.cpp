@@ -262,7 +262,30 @@ TEST_F(Summary, UnreadableValuesAreNamed) {
   write("table_2024.txt", file_text({table_header(), table_row(placeholder, {"1.0", "abc", "2.0"})}));
   const SummaryOutcome o = summary({"2024"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.errors, "kestrune-summary: table_2024.txt line 2: a value that cannot be read counts as missing\n");
+  EXPECT_EQ(o.errors,
+            "kestrune-summary: table_2024.txt line 2: a value that cannot be read counts as missing (LAK2)\n");
+}
+
+// Blank fields are erased values, kept as missing and named like unreadable
+// ones; a row that no longer lines up stops the summary with the run's
+// message under the summary's name, and its status.
+TEST_F(Summary, BlankValuesAreMissingAndMisshapenRowsStop) {
+  write_configuration();
+  write("table_2024.txt", file_text({table_header(), table_row(placeholder, {"1.0", "", ""})}));
+  SummaryOutcome o = summary({"2024"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.errors,
+            "kestrune-summary: table_2024.txt line 2: a value that cannot be read counts as missing (LAK2, CRK3)\n");
+
+  write("table_2024.txt",
+        file_text({table_header(), table_row(placeholder, {"1.0", "2.0", "3.0"}), "2024-01-01 02:00       1.000"}));
+  o = summary({"2024"});
+  EXPECT_EQ(o.status, 65);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.errors,
+            "kestrune-summary: table_2024.txt line 3 is 28 characters long where the header's 3 columns need 52 (16 "
+            "for the label, 12 for each value): from the value of LAK2 (characters 29-40) on, the values no longer "
+            "stand under their names; restore the value, or -999.000 for a missing one\n");
 }
 
 TEST_F(Summary, HelpVersionAndWrongArguments) {

@@ -91,7 +91,7 @@ TEST_F(TableFile, UnreadableValueIsKeptAsMissingAndTheLoadGoesOn) {
   write("provider_hourly.txt", "RIV1\n");
   std::vector<std::string> table = placeholder_table(8784);
   table[3] = table_row("2024-01-01 03:00", {"1.000", "abc", "3.000"});             // line 4
-  table[4] = "";                                                                   // line 5
+  table[4] = blanks(52);                                                           // line 5
   table[5] = table_row("2024-01-01 05:00", {"************", "-2.500", "12.345"});  // line 6
   table[9] = table_row("label of row 9  ", {"x1", "9.000", "2024-01-09"});         // line 10
   table[8784] = table_row("2025-01-01 00:00", {"8.000", "8.000", "8.000"});
@@ -100,9 +100,10 @@ TEST_F(TableFile, UnreadableValueIsKeptAsMissingAndTheLoadGoesOn) {
   const RunOutcome outcome = run();
 
   std::vector<std::string> console = opening_lines();
-  append(console, {" Unreadable value kept as missing at line            4",
-                   " Unreadable value kept as missing at line            6",
-                   " Unreadable value kept as missing at line           10"});
+  append(console, {" Unreadable value kept as missing at line            4 (LAK2)",
+                   " Unreadable value kept as missing at line            5 (RIV1, LAK2, CRK3)",
+                   " Unreadable value kept as missing at line            6 (RIV1)",
+                   " Unreadable value kept as missing at line           10 (RIV1, CRK3)"});
   append(console, loaded_table_lines(8784));
   EXPECT_TRUE(outcome.console.starts_with(console_text(console) + " Input file: ")) << outcome.console.substr(0, 1500);
   EXPECT_EQ(outcome.errors, "");
@@ -118,42 +119,88 @@ TEST_F(TableFile, UnreadableValueIsKeptAsMissingAndTheLoadGoesOn) {
 struct ShortRow {
   std::string record;   // a row as it stands in the file
   std::string written;  // the same row after the rewrite
+  std::string note;     // the locations of its note on the console, if any
 };
 
-// Fields wholly beyond the end of a row read as missing; a field that is
-// there, even all blank or cut short, reads by the field rule.
+// A table whose header names only its first location (two were added at the
+// end of the configuration since): its rows need 28 characters.  Fields
+// wholly beyond the end of a row read as missing without a word; a field
+// that is there reads by the field rule, and one of blanks (even cut short)
+// as missing, with a note.
 TEST_F(TableFile, FieldsBeyondTheEndOfARowReadAsMissing) {
   const std::vector<ShortRow> rows = {
-      {"2024-01-01 01:00", table_row("2024-01-01 01:00", {"-999.000", "-999.000", "-999.000"})},
-      {"2024-01-01 02:00       1.000", table_row("2024-01-01 02:00", {"1.000", "-999.000", "-999.000"})},
-      {"2024-01-01 03:00       1.000" + blanks(12), table_row("2024-01-01 03:00", {"1.000", "0.000", "-999.000"})},
-      {"2024-01-01 04:00" + blanks(12) + "       2.000", table_row("2024-01-01 04:00", {"0.000", "2.000", "-999.000"})},
-      {"2024-01-01 05:00       1.000     2.5", table_row("2024-01-01 05:00", {"1.000", "2.500", "-999.000"})},
-      {"2024-01-01 06:00       1.000 ", table_row("2024-01-01 06:00", {"1.000", "0.000", "-999.000"})},
+      {"2024-01-01 01:00       1.000", table_row("2024-01-01 01:00", {"1.000", "-999.000", "-999.000"}), ""},
+      {"2024-01-01 02:00       1.000" + blanks(12), table_row("2024-01-01 02:00", {"1.000", "-999.000", "-999.000"}),
+       "(LAK2)"},
+      {"2024-01-01 03:00" + blanks(12) + "       2.000",
+       table_row("2024-01-01 03:00", {"-999.000", "2.000", "-999.000"}), "(RIV1)"},
+      {"2024-01-01 04:00       1.000     2.5", table_row("2024-01-01 04:00", {"1.000", "2.500", "-999.000"}), ""},
+      {"2024-01-01 05:00       1.000 ", table_row("2024-01-01 05:00", {"1.000", "-999.000", "-999.000"}), "(LAK2)"},
       // a value typed without a decimal point is a whole number
-      {"2024-01-01 07:00       1.000    125", table_row("2024-01-01 07:00", {"1.000", "125.000", "-999.000"})},
-      {"2024-01-01 08:00       1.000       2.000" + blanks(12),
-       table_row("2024-01-01 08:00", {"1.000", "2.000", "0.000"})},
-      {"", blanks(16) + missing_field + missing_field + missing_field},
-      {"2024-01", "2024-01" + blanks(9) + missing_field + missing_field + missing_field},
-      {"2024-01-01 11:00       1.000       2.000       3.000       4.000",
-       table_row("2024-01-01 11:00", {"1.000", "2.000", "3.000"})},
+      {"2024-01-01 06:00       1.000    125", table_row("2024-01-01 06:00", {"1.000", "125.000", "-999.000"}), ""},
+      {"2024-01-01 07:00       1.000       2.000" + blanks(12),
+       table_row("2024-01-01 07:00", {"1.000", "2.000", "-999.000"}), "(CRK3)"},
+      {"2024-01-01 08:00" + blanks(36), table_row("2024-01-01 08:00", {"-999.000", "-999.000", "-999.000"}),
+       "(RIV1, LAK2, CRK3)"},
+      {"2024-01-01 09:00       1.000       2.000       3.000       4.000",
+       table_row("2024-01-01 09:00", {"1.000", "2.000", "3.000"}), ""},
   };
   write_configuration();
   write("provider_hourly.txt", "RIV1\n");
-  std::vector<std::string> table = placeholder_table(8784);
+  std::vector<std::string> table = placeholder_table(8784, {"RIV1"});
   for (std::size_t k = 0; k < rows.size(); ++k) table[k + 1] = rows[k].record;
   write("table_2024.txt", file_text(table));
 
   const RunOutcome outcome = run();
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.console.find("Unreadable"), std::string::npos);
+  std::string notes;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (rows[k].note.empty()) continue;
+    notes +=
+        " Unreadable value kept as missing at line " + right(std::to_string(k + 2), 12) + " " + rows[k].note + "\n";
+  }
+  EXPECT_NE(outcome.console.find(notes + " Found end of existing"), std::string::npos)
+      << outcome.console.substr(0, 900);
   EXPECT_NE(outcome.console.find(" Set file length to         8784  hours\n"), std::string::npos);
   const std::vector<std::string> written = file_lines("table_2024.txt");
   ASSERT_EQ(written.size(), 8785U);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     EXPECT_EQ(written[k + 1] + ";", rows[k].written + ";") << "row read from " << shown(rows[k].record);
+  }
+}
+
+// Rows that no longer line up with the header's columns stop the run before
+// anything is written, the table as it was.
+TEST_F(TableFile, RowsThatNoLongerLineUpStopTheRun) {
+  const std::vector<std::string> rows = {
+      "",
+      "2024-01",
+      "2024-01-01 03:00       1.000       2.000",
+      "2024-01-01 03:00      1.000       2.000       3.000",
+      "2024-01-01 03:00       1.000\t      3.000",
+      "2024-01-01 03:00\t      1.000       2.000       3.000",
+      "2024-01-01 03:00       1.000       2.000      \x7f"
+      "3.000",
+  };
+  for (const std::string& bad : rows) {
+    write_configuration();
+    write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 4.5\n");
+    std::vector<std::string> table = placeholder_table(8784);
+    table[3] = bad;
+    write("table_2024.txt", file_text(table));
+    const std::string before = read("table_2024.txt");
+
+    const RunOutcome outcome = run();
+
+    EXPECT_EQ(outcome.status, 65) << shown(bad);
+    EXPECT_TRUE(outcome.errors.starts_with("kestrune: table_2024.txt line 4 ")) << outcome.errors;
+    EXPECT_NE(
+        outcome.errors.find(bad.empty() ? "remove a blank line" : "restore the value, or -999.000 for a missing one"),
+        std::string::npos)
+        << outcome.errors;
+    EXPECT_EQ(read("table_2024.txt"), before) << shown(bad);
+    EXPECT_EQ(outcome.console.find(" Input file: "), std::string::npos);
   }
 }
 

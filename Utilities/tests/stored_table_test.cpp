@@ -16,16 +16,13 @@ namespace {
 using StoredTableFile = RunFixture;
 
 // A full 2024 table whose first rows are the awkward ones a run copes with:
-// a short row, a hand-edited value without a decimal point, an unreadable
-// value, a blank line, an all-blank value field.
+// a hand-edited value without a decimal point, unreadable values, an
+// all-blank value field.
 std::string awkward_table() {
-  std::vector<std::string> lines = {table_header(),
-                                    table_row("2024-01-01 01:00", {"1.500", "-999.000", "2.250"}),
-                                    "2024-01-01 02:00      12.000",
-                                    table_row("2024-01-01 03:00", {"125", "-999.000", "3.000"}),
-                                    table_row("2024-01-01 04:00", {"12x.5", "7.000", "*******"}),
-                                    "",
-                                    table_row("2024-01-01 06:00", {"", "4.000", "5.000"})};
+  std::vector<std::string> lines = {table_header(), table_row("2024-01-01 01:00", {"1.500", "-999.000", "2.250"}),
+                                    table_row("2024-01-01 02:00", {"125", "-999.000", "3.000"}),
+                                    table_row("2024-01-01 03:00", {"12x.5", "7.000", "*******"}),
+                                    table_row("2024-01-01 04:00", {"", "4.000", "5.000"})};
   const std::size_t first_plain = lines.size();
   for (std::size_t k = first_plain; k <= 8784; ++k)
     lines.push_back(table_row(placeholder, {"1.000", "2.000", "3.000"}));
@@ -38,12 +35,14 @@ TEST_F(StoredTableFile, HoldsWhatARunKeepsOfTheSameFile) {
   StoredTable read;
   ASSERT_EQ(read_stored_table(at("table_2024.txt"), "table_2024.txt", 3, read), IoStatus::Ok);
   EXPECT_EQ(read.rows, 8784);
-  EXPECT_EQ(read.unreadable_lines, std::vector<std::size_t>{5});
-  EXPECT_EQ(read.value(2, 1), -999.0F);  // beyond the end of the short row
-  EXPECT_EQ(read.value(3, 0), 125.0F);   // no decimal point: a whole number
-  EXPECT_EQ(read.value(6, 0), 0.0F);     // an all-blank field that is there
-  EXPECT_EQ(read.value(5, 2), -999.0F);  // a blank line has no value fields
-  EXPECT_EQ(read.labels[4], std::string_view(""));
+  EXPECT_EQ(read.misshapen.fault, RowShape::Fault::None);
+  EXPECT_EQ(read.unreadable_lines, (std::vector<std::size_t>{4, 5}));
+  EXPECT_EQ(read.unreadable_columns, (std::vector<std::vector<std::size_t>>{{0, 2}, {0}}));
+  EXPECT_EQ(read.value(2, 0), 125.0F);   // no decimal point: a whole number
+  EXPECT_EQ(read.value(3, 0), -999.0F);  // unreadable
+  EXPECT_EQ(read.value(3, 1), 7.0F);
+  EXPECT_EQ(read.value(4, 0), -999.0F);  // an all-blank field: an erased value
+  EXPECT_EQ(read.value(4, 1), 4.0F);
 
   // A run with a provider file without records writes back what it loaded.
   write_configuration();
@@ -53,9 +52,44 @@ TEST_F(StoredTableFile, HoldsWhatARunKeepsOfTheSameFile) {
   ASSERT_EQ(read_stored_table(at("table_2024.txt"), "table_2024.txt", 3, rewritten), IoStatus::Ok);
   EXPECT_EQ(rewritten.rows, read.rows);
   EXPECT_EQ(rewritten.flow, read.flow);
+  EXPECT_TRUE(rewritten.unreadable_lines.empty());  // the rewrite holds the marker instead
   for (std::int32_t k = 1; k <= read.rows; ++k) {
     ASSERT_EQ(rewritten.labels[static_cast<std::size_t>(k - 1)], read.labels[static_cast<std::size_t>(k - 1)])
         << "row " << k;
+  }
+}
+
+// A row that no longer lines up stops the reading where a run stops, with
+// the run's own message.
+TEST_F(StoredTableFile, StopsAtTheRowARunRefuses) {
+  const std::vector<std::string> rows = {
+      "2024-01-01 03:00      12.000",                             // short
+      "2024-01-01 03:00      12.000\t     -999.000    -999.000",  // a tab
+      "",                                                         // blank
+      "2024-01-01 03:00      12.000      -999.000    -999.000",   // a blank added: 53 characters pass
+  };
+  for (const std::string& bad : rows) {
+    std::vector<std::string> lines = placeholder_table(8784);
+    lines[3] = bad;
+    const std::string original = file_text(lines);
+    write("table_2024.txt", original);
+    StoredTable stored;
+    ASSERT_EQ(read_stored_table(at("table_2024.txt"), "table_2024.txt", 3, stored), IoStatus::Ok);
+    write_configuration();
+    write("provider_hourly.txt", "RIV1\n");
+    const RunOutcome outcome = run();
+    if (bad.size() > 52 && bad.find('\t') == std::string::npos) {
+      EXPECT_EQ(stored.misshapen.fault, RowShape::Fault::None) << bad;
+      EXPECT_EQ(outcome.status, 0) << bad;
+      continue;
+    }
+    EXPECT_NE(stored.misshapen.fault, RowShape::Fault::None) << bad;
+    EXPECT_EQ(stored.misshapen_line, 4U) << bad;
+    EXPECT_EQ(stored.rows, 2) << bad;
+    const std::vector<FixedText<4>> names{FixedText<4>("RIV1"), FixedText<4>("LAK2"), FixedText<4>("CRK3")};
+    EXPECT_EQ(outcome.errors, row_shape_message(stored.misshapen, "table_2024.txt", 4, names) + "\n") << bad;
+    EXPECT_EQ(outcome.status, 65) << bad;
+    EXPECT_EQ(read("table_2024.txt"), original) << bad;
   }
 }
 

@@ -140,6 +140,7 @@ TEST(LabelMessage, ShiftedRowSaysWhatWasFoundAndWhatWasExpected) {
 struct CellCase {
   std::string_view field;  // 12 characters
   float value;
+  bool noted = false;  // kept as missing with a note
 };
 
 class Cell : public ::testing::TestWithParam<CellCase> {};
@@ -148,9 +149,12 @@ TEST_P(Cell, ReadsAsAPersonWritesIt) {
   const std::string record = "2024-01-01 01:00" + std::string(GetParam().field) + "      20.000";
   FixedText<19> label;
   float values[2] = {0.0F, 0.0F};
-  EXPECT_FALSE(read_table_row(record, label, values));
+  std::vector<std::size_t> unreadable{7};
+  EXPECT_EQ(read_table_row(record, row_length_needed(2), label, values, unreadable).fault, RowShape::Fault::None);
   EXPECT_EQ(values[0], GetParam().value) << GetParam().field;
   EXPECT_EQ(values[1], 20.0F);
+  EXPECT_EQ(unreadable, GetParam().noted ? std::vector<std::size_t>{0} : std::vector<std::size_t>{})
+      << GetParam().field;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Cell,
@@ -158,17 +162,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Cell,
                                            CellCase{"          -3", -3.0F}, CellCase{"       125.5", 125.5F},
                                            CellCase{"      12.500", 12.5F}, CellCase{"    -999.000", -999.0F},
                                            CellCase{"        1.E2", 100.0F}, CellCase{"         1E2", 100.0F},
-                                           CellCase{"            ", 0.0F}),
+                                           CellCase{"            ", -999.0F, true},
+                                           CellCase{"       12abc", -999.0F, true}),
                          [](const auto& p) {
                            return kestrune::test_names::numbered_case_name(p.index, p.param.field);
                          });
 
-TEST(CellOfShortRow, ShortRowStillReadsWholeNumbers) {
+// A table whose header names one column for two configured locations (one
+// added at the end): its rows hold one value, and the new column is missing
+// without a note.
+TEST(CellOfShortRow, RowOfAShorterHeaderStillReadsWholeNumbers) {
   FixedText<19> label;
   float values[2] = {0.0F, 0.0F};
-  EXPECT_FALSE(read_table_row("2024-01-01 01:00          40", label, values));
+  std::vector<std::size_t> unreadable;
+  EXPECT_EQ(read_table_row("2024-01-01 01:00          40", row_length_needed(1), label, values, unreadable).fault,
+            RowShape::Fault::None);
   EXPECT_EQ(values[0], 40.0F);
   EXPECT_EQ(values[1], -999.0F);  // beyond the record: missing
+  EXPECT_TRUE(unreadable.empty());
 }
 
 }  // namespace

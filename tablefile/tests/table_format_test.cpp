@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tablefile/table_row.h"
 #include "textrecords/fixed_text.h"
@@ -70,7 +71,9 @@ TEST(TableFormat, PlaceholderRowOfMissingValuesReadsBackAsWritten) {
 
   FixedText<19> read_label;
   std::array<float, 3> values{1.0F, 2.0F, 3.0F};
-  EXPECT_FALSE(read_table_row(row, read_label, values));
+  std::vector<std::size_t> unreadable;
+  EXPECT_EQ(read_table_row(row, row.size(), read_label, values, unreadable).fault, RowShape::Fault::None);
+  EXPECT_TRUE(unreadable.empty());
   EXPECT_EQ(read_label.view().substr(0, table_label_width), placeholder_label.substr(0, table_label_width));
   for (const float v : values) EXPECT_EQ(v, missing_value);
 }

@@ -23,7 +23,7 @@ fail() {
 }
 
 # A table with what a CSV must still hold as numbers: values too wide for the
-# table's 12 characters, infinities, NaN, a missing value and blank fields.
+# table's 12 characters, infinities, NaN, a missing value and a blank field.
 wide_table() {
   printf '%16s%12s%12s%12s\r\n' ' date & time' MILL FORD WEIR
   printf '%16s%12s%12s%12s\r\n' '2024-01-01 01:00' 99999999.999 -9999999.999 1.000
@@ -140,7 +140,7 @@ for name in t.columns:
 expect = {
     "MILL": [100000000.0, math.inf, None, 12.5],
     "FORD": [-10000000.0, -math.inf, -999.0, 0.125],
-    "WEIR": [1.0, None, 0.0, -3.0],
+    "WEIR": [1.0, None, None, -3.0],  # a blank field is a missing value
 }
 for name, values in expect.items():
     got = list(t[name])

@@ -172,7 +172,7 @@ stop_case blank_first_line 65 "kestrune: table.txt is not an hourly table file: 
   '{ printf "\r\n"; cat table.txt; } >t && mv t table.txt'
 stop_case header_missing 65 "kestrune: table.txt is not an hourly table file: its first line reads \"2024-01-01 01:00       1.250       1.500...\"$not_table" \
   'sed -i 1d table.txt'
-stop_case blank_line_in_rows 65 "kestrune: table.txt line 102 is labelled \"2024-01-05 04:00\" where row 101 of 2024 is \"2024-01-05 05:00\"; each line after the header holds the next hour of the year: remove blank or extra lines before it, or put back missing ones" \
+stop_case blank_line_in_rows 65 "kestrune: table.txt line 101 is blank: each line after the header holds one hour of the year; remove a blank line that was added, or put back the row it stands for" \
   'awk "NR == 101 { print \"\" } { print }" table.txt >t && mv t table.txt'
 stop_case row_dropped 65 "kestrune: table.txt line 101 is labelled \"2024-01-05 05:00\" where row 100 of 2024 is \"2024-01-05 04:00\"; each line after the header holds the next hour of the year: remove blank or extra lines before it, or put back missing ones" \
   'sed -i 101d table.txt'
