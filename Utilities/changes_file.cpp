@@ -245,7 +245,11 @@ ChangesFileRead read_changes_records(RecordSource& file, const ChangesFileTarget
                      ": this is no changes file of kestrune";
     return result;
   }
-  for (;;) {
+  // More records than the table has cells name some cell twice: the reading
+  // stops there, so memory stays within the table's cells however long the
+  // file.
+  const std::size_t most_cells = static_cast<std::size_t>(target.rows) * target.GNAME.size();
+  while (cells.size() <= most_cells) {
     s = file.next_record(record);
     ++line;
     if (s == IoStatus::EndOfFile) break;

@@ -76,7 +76,8 @@ void say_changes(RunIo& io, const Configuration& c, const MergeChanges& changes,
 
 // The changes file: on the console for "-", otherwise through a temporary
 // file renamed over FILE once complete.  A failure is the error report of
-// the file; after a real run's merge, a line saying the table was merged.
+// the file; after a real run, a line saying the table was `done` (merged,
+// or reverted) all the same.
 void write_changes_file(RunIo& io, const std::string& name, const Configuration& c, const MergeChanges& changes,
                         std::int32_t year, std::string_view done = "merged") {
   RecordSink* sink = &io.console;

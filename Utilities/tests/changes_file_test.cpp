@@ -192,6 +192,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "kestrune: bad.csv line 4: the cell 2024-01-02T00:00 LAK2 is named again (first on line 2); a "
                     "changes file names each cell once"}));
 
+// A file with more records than the table has cells names some cell twice:
+// that is found without reading the rest, whatever it holds.
+TEST(ChangesFile, ReadsNoMoreRecordsThanTheTableHasCells) {
+  const Read r = read_text(
+      "time,location,old,new\n"
+      "2024-01-01T01:00,RIV1,,1.000\n"
+      "2024-01-01T02:00,RIV1,,1.000\n"
+      "2024-01-01T01:00,RIV1,,2.000\n"
+      "not read\n",
+      names({"RIV1"}), 2024, 2);
+  EXPECT_EQ(r.result.problem,
+            "kestrune: bad.csv line 4: the cell 2024-01-01T01:00 RIV1 is named again (first on line 2); a changes "
+            "file names each cell once");
+}
+
 // A location configured twice names two columns: a changes file cannot say
 // which one a record means.  A name configured once is found whatever the
 // order of the records.
