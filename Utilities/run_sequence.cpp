@@ -210,10 +210,11 @@ std::int32_t revert_steps(RunState& run) {
     return status;
   }
   write_table_file(io, run.config, run.table);
-  // The table is replaced: only now may a record of the revert's changes exist.
+  // The table is replaced: the run report says so, and only now may a record
+  // of the revert's changes exist.
+  append_to_run_report(io, revert_report_line(from, outcome));
   if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year, "reverted");
   say_revert(io, from, run.config, outcome, table_year);
-  append_to_run_report(io, revert_report_line(from, outcome));
   closing_summary(io, run.config);
   normal_ending(io, run.date);
   return status;
