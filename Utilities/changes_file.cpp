@@ -126,7 +126,7 @@ class RecordReader {
   // The problem of record `line`, or empty when it fits; `change` is then set.
   std::string read(std::string_view record, std::int32_t line, RecordedChange& change) {
     if (!fields_.split(record)) {
-      return at_line(line) + "is not a record time,location,old,new (four fields, a quoted one closed)";
+      return at_line(line) + "the line is not a record time,location,old,new (four fields, a quoted one closed)";
     }
     change.line = line;
     if (std::string problem = row_of(fields_[0], line, change.row); !problem.empty()) return problem;

@@ -147,15 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"a table", "     date & time        RIV1\n",
                     "kestrune: bad.csv line 1: the heading is not time,location,old,new: this is no changes file of "
                     "kestrune"},
-        ProblemCase{"three fields", "time,location,old,new\n2024-01-01T01:00,RIV1,1.000\n",
-                    "kestrune: bad.csv line 2: is not a record time,location,old,new (four fields, a quoted one "
-                    "closed)"},
-        ProblemCase{"a decimal comma", "time,location,old,new\n2024-01-01T01:00,RIV1,,1,5\n",
-                    "kestrune: bad.csv line 2: is not a record time,location,old,new (four fields, a quoted one "
-                    "closed)"},
-        ProblemCase{"a quote not closed", "time,location,old,new\n2024-01-01T01:00,\"RIV1,,1.000\n",
-                    "kestrune: bad.csv line 2: is not a record time,location,old,new (four fields, a quoted one "
-                    "closed)"},
+        ProblemCase{
+            "three fields", "time,location,old,new\n2024-01-01T01:00,RIV1,1.000\n",
+            "kestrune: bad.csv line 2: the line is not a record time,location,old,new (four fields, a quoted one "
+            "closed)"},
+        ProblemCase{
+            "a decimal comma", "time,location,old,new\n2024-01-01T01:00,RIV1,,1,5\n",
+            "kestrune: bad.csv line 2: the line is not a record time,location,old,new (four fields, a quoted one "
+            "closed)"},
+        ProblemCase{
+            "a quote not closed", "time,location,old,new\n2024-01-01T01:00,\"RIV1,,1.000\n",
+            "kestrune: bad.csv line 2: the line is not a record time,location,old,new (four fields, a quoted one "
+            "closed)"},
         ProblemCase{"half past", "time,location,old,new\n2024-01-01T01:30,RIV1,,1.000\n",
                     "kestrune: bad.csv line 2: '2024-01-01T01:30' is no hour such as 2024-03-03T05:00"},
         ProblemCase{"30 February", "time,location,old,new\n2024-02-30T01:00,RIV1,,1.000\n",
