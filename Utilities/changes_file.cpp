@@ -126,7 +126,7 @@ class RecordReader {
   // The problem of record `line`, or empty when it fits; `change` is then set.
   std::string read(std::string_view record, std::int32_t line, RecordedChange& change) {
     if (!fields_.split(record)) {
-      return at_line(line) + "is not a record time,location,old,new (four fields, a quoted one closed)";
+      return at_line(line) + "the line is not a record time,location,old,new (four fields, a quoted one closed)";
     }
     change.line = line;
     if (std::string problem = row_of(fields_[0], line, change.row); !problem.empty()) return problem;
@@ -245,7 +245,11 @@ ChangesFileRead read_changes_records(RecordSource& file, const ChangesFileTarget
                      ": this is no changes file of kestrune";
     return result;
   }
-  for (;;) {
+  // More records than the table has cells name some cell twice: the reading
+  // stops there, so memory stays within the table's cells however long the
+  // file.
+  const std::size_t most_cells = static_cast<std::size_t>(target.rows) * target.GNAME.size();
+  while (cells.size() <= most_cells) {
     s = file.next_record(record);
     ++line;
     if (s == IoStatus::EndOfFile) break;

@@ -50,7 +50,9 @@ struct ChangesFileRead {
 // of the target year's table (2024-03-03T05:00, or with a blank for the T,
 // and ":00" seconds allowed); its location is a configured name that names
 // one column only; old and new are empty (the missing marker) or a number
-// the table can hold; and no other record names its cell.
+// the table can hold; and no other record names its cell.  Reading stops
+// one record past as many records as the table has cells (one of them then
+// names a cell again), so `cells` never holds more than that.
 ChangesFileRead read_changes_records(RecordSource& file, const ChangesFileTarget& target,
                                      std::vector<RecordedChange>& cells);
 

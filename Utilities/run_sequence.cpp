@@ -81,7 +81,8 @@ void say_changes(RunIo& io, const Configuration& c, const MergeChanges& changes,
 
 // The changes file: on the console for "-", otherwise through a temporary
 // file renamed over FILE once complete.  A failure is the error report of
-// the file; after a real run's merge, a line saying the table was merged.
+// the file; after a real run, a line saying the table was `done` (merged,
+// or reverted) all the same.
 void write_changes_file(RunIo& io, const std::string& name, const Configuration& c, const MergeChanges& changes,
                         std::int32_t year, std::string_view done = "merged") {
   RecordSink* sink = &io.console;
@@ -216,10 +217,11 @@ std::int32_t revert_steps(RunState& run) {
     return status;
   }
   write_table_file(io, run.config, run.table);
-  // The table is replaced: only now may a record of the revert's changes exist.
+  // The table is replaced: the run report says so, and only now may a record
+  // of the revert's changes exist.
+  append_to_run_report(io, revert_report_line(from, outcome));
   if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year, "reverted");
   say_revert(io, from, run.config, outcome, table_year);
-  append_to_run_report(io, revert_report_line(from, outcome));
   closing_summary(io, run.config);
   normal_ending(io, run.date);
   return status;

@@ -147,15 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"a table", "     date & time        RIV1\n",
                     "kestrune: bad.csv line 1: the heading is not time,location,old,new: this is no changes file of "
                     "kestrune"},
-        ProblemCase{"three fields", "time,location,old,new\n2024-01-01T01:00,RIV1,1.000\n",
-                    "kestrune: bad.csv line 2: is not a record time,location,old,new (four fields, a quoted one "
-                    "closed)"},
-        ProblemCase{"a decimal comma", "time,location,old,new\n2024-01-01T01:00,RIV1,,1,5\n",
-                    "kestrune: bad.csv line 2: is not a record time,location,old,new (four fields, a quoted one "
-                    "closed)"},
-        ProblemCase{"a quote not closed", "time,location,old,new\n2024-01-01T01:00,\"RIV1,,1.000\n",
-                    "kestrune: bad.csv line 2: is not a record time,location,old,new (four fields, a quoted one "
-                    "closed)"},
+        ProblemCase{
+            "three fields", "time,location,old,new\n2024-01-01T01:00,RIV1,1.000\n",
+            "kestrune: bad.csv line 2: the line is not a record time,location,old,new (four fields, a quoted one "
+            "closed)"},
+        ProblemCase{
+            "a decimal comma", "time,location,old,new\n2024-01-01T01:00,RIV1,,1,5\n",
+            "kestrune: bad.csv line 2: the line is not a record time,location,old,new (four fields, a quoted one "
+            "closed)"},
+        ProblemCase{
+            "a quote not closed", "time,location,old,new\n2024-01-01T01:00,\"RIV1,,1.000\n",
+            "kestrune: bad.csv line 2: the line is not a record time,location,old,new (four fields, a quoted one "
+            "closed)"},
         ProblemCase{"half past", "time,location,old,new\n2024-01-01T01:30,RIV1,,1.000\n",
                     "kestrune: bad.csv line 2: '2024-01-01T01:30' is no hour such as 2024-03-03T05:00"},
         ProblemCase{"30 February", "time,location,old,new\n2024-02-30T01:00,RIV1,,1.000\n",
@@ -191,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "2024-01-02T00:00,LAK2,1.000,2.000\n",
                     "kestrune: bad.csv line 4: the cell 2024-01-02T00:00 LAK2 is named again (first on line 2); a "
                     "changes file names each cell once"}));
+
+// A file with more records than the table has cells names some cell twice:
+// that is found without reading the rest, whatever it holds.
+TEST(ChangesFile, ReadsNoMoreRecordsThanTheTableHasCells) {
+  const Read r = read_text(
+      "time,location,old,new\n"
+      "2024-01-01T01:00,RIV1,,1.000\n"
+      "2024-01-01T02:00,RIV1,,1.000\n"
+      "2024-01-01T01:00,RIV1,,2.000\n"
+      "not read\n",
+      names({"RIV1"}), 2024, 2);
+  EXPECT_EQ(r.result.problem,
+            "kestrune: bad.csv line 4: the cell 2024-01-01T01:00 RIV1 is named again (first on line 2); a changes "
+            "file names each cell once");
+}
 
 // A location configured twice names two columns: a changes file cannot say
 // which one a record means.  A name configured once is found whatever the

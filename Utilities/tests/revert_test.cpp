@@ -343,6 +343,8 @@ TEST_F(Revert, ChangesThatCannotBeWrittenEndWithTheirErrorAfterTheRevert) {
             "kestrune: error 30: open failure (No such file or directory), file no such directory/undo.csv\n"
             "kestrune: table_2024.txt was reverted; its changes were not written to no such directory/undo.csv\n");
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(original_table())));
+  // The run report says the revert happened, and that the run did not end normally.
+  EXPECT_TRUE(read("runReport.txt").ends_with(started + " Revert of bad.csv: 8 cells put back, 0 left\r\n"));
 }
 #endif
 
