@@ -12,7 +12,9 @@
 #       sources, line by line
 #   <!-- readme test: by name -->      too long to run here: each script it
 #       names exists and runs, each preset is one of CMakePresets.json, each
-#       ctest label has tests; a Python block compiles
+#       ctest label has tests, each option given to kestrune or
+#       kestrune-summary (also on a crontab line) is in its usage; a Python
+#       block compiles
 #
 # A block of commands without such a comment fails the test.  Every `ctest`
 # the README and the manual pages show names its build with --test-dir.
@@ -102,6 +104,12 @@ check_by_name() {
   local -a words
   read -r -a words <<<"$1"
   while ((${#words[@]})) && [[ ${words[0]} == *=* || ${words[0]} == sudo ]]; do words=("${words[@]:1}"); done
+  # A crontab line: its five time fields, then a cd before the command.
+  if [[ ${words[0]:-} =~ ^[0-9*] ]] && ((${#words[@]} > 5)); then words=("${words[@]:5}"); fi
+  if [[ ${words[0]:-} == cd ]]; then
+    while ((${#words[@]})) && [[ ${words[0]} != '&&' ]]; do words=("${words[@]:1}"); done
+    words=("${words[@]:1}")
+  fi
   ((${#words[@]})) || return 0
   local command=${words[0]} n shown="${words[*]}"
   case $command in
@@ -117,6 +125,15 @@ check_by_name() {
       done
       ;;
     ctest) check_ctest "${words[*]}" ;;
+    kestrune | kestrune-summary)
+      # Each option it is given is one its usage names.
+      local usage
+      if [[ $command == kestrune ]]; then usage=$("$kestrune" --help); else usage=$("$summary" --help); fi
+      for ((n = 1; n < ${#words[@]}; ++n)); do
+        [[ ${words[n]} == --* ]] || continue
+        grep -qe "${words[n]%%=*}" <<<"$usage" || fail "$shown: $command has no option ${words[n]%%=*}"
+      done
+      ;;
     cpack | cd) ;;
     apt | apt-get)
       [[ ${words[*]} == *" ./build/programs/kestrune_$version-"*"_"*".deb"* ]] ||
