@@ -67,7 +67,7 @@ Configuration read_key_configuration(const SummaryEnvironment& env, const std::s
     read_configuration(io, key, c);
   } catch (const RunStop& s) {
     forward_reports(reports.str(), env.errors);
-    if (!s.message.empty()) env.errors << own_report(s.message) << '\n';
+    if (!s.message.empty()) forward_reports(s.message, env.errors);
     env.errors << program << "cannot read the configuration of key " << key << '\n';
     throw Failure{s.exit_status != 0 ? s.exit_status : summary_failure};
   }

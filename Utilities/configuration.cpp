@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "Utilities/layouts.h"
 #include "Utilities/run_io.h"
@@ -83,7 +84,20 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
   {
     TextValueSource key_text(LINE);
     const InItem key[] = {in(c.YEAR_KEY)};
-    require_number(io, formatted_read(key_text, layouts::key(), key), key_text.name());
+    const IoStatus read = formatted_read(key_text, layouts::key(), key);
+    if (read == IoStatus::ConversionError) {
+      // The report alone says only "input conversion error": first, why.
+      std::string message = "kestrune: the key must be a number (its first four characters name the configuration: ";
+      message += "2024 reads 2024_Kestrune.cfg), not \"";
+      for (const char ch : argument.substr(0, 40)) {
+        const auto u = static_cast<unsigned char>(ch);
+        message += (u < 0x20 || u == 0x7f) ? '?' : ch;
+      }
+      message += argument.size() > 40 ? "...\"\n" : "\"\n";
+      message += io_error_report(read, key_text.name());
+      throw RunStop{code(read), std::move(message)};
+    }
+    require_number(io, read, key_text.name());
   }
   {
     TextValueSink name(c.FLN.data(), c.FLN.size());

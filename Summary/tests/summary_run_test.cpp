@@ -222,6 +222,8 @@ TEST_F(Summary, KeyReadLikeARunsKey) {
   const SummaryOutcome o = summary({"24xx"});
   EXPECT_EQ(o.status, 64);
   EXPECT_EQ(o.errors,
+            "kestrune-summary: the key must be a number (its first four characters name the configuration: 2024 "
+            "reads 2024_Kestrune.cfg), not \"24xx\"\n"
             "kestrune-summary: error 64: input conversion error, file internal read\n"
             "kestrune-summary: cannot read the configuration of key 24xx\n");
 }

@@ -16,10 +16,15 @@ namespace {
 
 using ConfigurationFile = RunFixture;
 
+// After the report of a missing configuration: how a run is started.
+const std::string usage =
+    "kestrune: usage: kestrune [options] KEY, for example kestrune 2024 to run with 2024_Kestrune.cfg in the working "
+    "directory (kestrune --help says more)\n";
+
 TEST_F(ConfigurationFile, MissingFileEndsTheRunWithError29AtTheFirstRead) {
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n 2024_Kestrune.cfg\n");
-  EXPECT_EQ(outcome.errors, "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n");
+  EXPECT_EQ(outcome.errors, "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n" + usage);
   EXPECT_EQ(outcome.status, 29);
   EXPECT_EQ(read("runReport.txt"), started);
   EXPECT_FALSE(fs::exists(at("table_2024.txt")));
@@ -46,20 +51,23 @@ TEST_P(ConfigurationKey, NamesTheFileAfterTheFirstFourCharacters) {
   EXPECT_EQ(outcome.status, c.status);
 }
 
-const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n";
+const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n" + usage;
 
-INSTANTIATE_TEST_SUITE_P(Keys, ConfigurationKey,
-                         ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
-                                           KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
-                                           KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
-                                           KeyCase{std::string("24"), "   24_Kestrune.cfg",
-                                                   "kestrune: error 29: file not found, file 24_Kestrune.cfg\n"},
-                                           KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
-                                                   "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n"},
-                                           // A key that is no number stops at its report.
-                                           KeyCase{std::string("12ab"), "",
-                                                   "kestrune: error 64: input conversion error, file internal read\n",
-                                                   64}));
+const std::string key_no_number =
+    "kestrune: the key must be a number (its first four characters name the configuration: 2024 reads "
+    "2024_Kestrune.cfg), not \"12ab\"\nkestrune: error 64: input conversion error, file internal read\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigurationKey,
+    ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string("24"), "   24_Kestrune.cfg",
+                              "kestrune: error 29: file not found, file 24_Kestrune.cfg\n" + usage},
+                      KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
+                              "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n" + usage},
+                      // A key that is no number stops at its report, said first.
+                      KeyCase{std::string("12ab"), "", key_no_number, 64}));
 
 // Going on with key 0 would run another configuration: the run stops at
 // the report, before any configuration is read or any table touched.
@@ -67,7 +75,7 @@ TEST_F(ConfigurationFile, KeyThatIsNoNumberStopsTheRunWith64) {
   write("0_Kestrune.cfg", configuration());
   write("provider_hourly.txt", "RIV1\n");
   const RunOutcome outcome = run(std::string("12ab"));
-  EXPECT_EQ(outcome.errors, "kestrune: error 64: input conversion error, file internal read\n");
+  EXPECT_EQ(outcome.errors, key_no_number);
   EXPECT_EQ(outcome.status, 64);
   EXPECT_EQ(outcome.console, " \n");
   EXPECT_EQ(read("runReport.txt"), started);

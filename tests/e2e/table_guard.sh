@@ -203,7 +203,8 @@ stop_case provider_is_directory 30 "kestrune: error 30: open failure (Is a direc
   'rm provider.txt && mkdir provider.txt'
 grep -qx " Problems opening " "$work.out" && grep -q "^ provider.txt  " "$work.out" ||
   fail "console: '$(tail -n 3 "$work.out")'"
-stop_case key_not_a_number 64 "kestrune: error 64: input conversion error, file internal read" : 2O24
+stop_case key_not_a_number 64 "kestrune: the key must be a number (its first four characters name the configuration: 2024 reads 2024_Kestrune.cfg), not \"2O24\"
+kestrune: error 64: input conversion error, file internal read" : 2O24
 [[ $out == " " ]] || fail "console after the key: '$out'"
 stop_case count_not_a_number 64 "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 3-4 RIV1 LAK2 CRK3'
