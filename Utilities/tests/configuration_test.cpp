@@ -129,14 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"EndsBeforeTheCount", head3, name_line + echo2 + echo3, eof24, 24},
                       BrokenCase{"EndsBeforeTheLabelLine", head3 + "Locations: 3\n",
                                  name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                      // A name removed without lowering the count is said before the report.
                       BrokenCase{"EndsBeforeTheLastName", head3 + "Locations: 3\nNames:\nRIV1\nLAK2\n",
-                                 name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                                 name_line + echo2 + echo3 + " Location           3\n",
+                                 "kestrune: 2024_Kestrune.cfg line 4 says Locations: 3 but only 2 names follow: add "
+                                 "the missing names, one per line, or lower the count\n" +
+                                     eof24,
+                                 24},
                       // Counts no file of this size could hold one name per line: the run
                       // ends as reading the names does, without room made for them first.
                       BrokenCase{"CountTheFileCannotHold", head3 + "Locations: 1000000000\nNames:\nRIV1\nLAK2\n",
-                                 name_line + echo2 + echo3 + " Location  1000000000\n", eof24, 24},
+                                 name_line + echo2 + echo3 + " Location  1000000000\n",
+                                 "kestrune: 2024_Kestrune.cfg line 4 says Locations: 1000000000 but only 2 names "
+                                 "follow: add the missing names, one per line, or lower the count\n" +
+                                     eof24,
+                                 24},
                       BrokenCase{"LargestCount", head3 + "Locations: 2147483647\r\nNames:\r\nRIV1\r\n",
-                                 name_line + echo2 + echo3 + " Location  2147483647\n", eof24, 24},
+                                 name_line + echo2 + echo3 + " Location  2147483647\n",
+                                 "kestrune: 2024_Kestrune.cfg line 4 says Locations: 2147483647 but only 1 name "
+                                 "follows: add the missing names, one per line, or lower the count\n" +
+                                     eof24,
+                                 24},
                       // The label has a blank in it, so the count meets a word.
                       BrokenCase{"CountIsAWord", head3 + "Number of locations: 3\nNames:\nRIV1\nLAK2\nCRK3\n",
                                  name_line + echo2 + echo3,
@@ -178,7 +191,9 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
                    " Time ofrun:        2024           1          19           0",
                    " Compile date 2024/01/19 - New QV format", " Kestrune.exe - normal ending"});
   EXPECT_TRUE(same_text(first.console, console_text(console)));
-  EXPECT_EQ(first.errors, "");
+  // The name after a count of 0 or below is not used, and said so.
+  EXPECT_EQ(first.errors, "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: " + GetParam() +
+                              " and 1 more line follows, not used: RIV1; raise the count to use them as locations\n");
   EXPECT_EQ(first.status, 0);
 
   std::vector<std::string> table = placeholder_table(8784, {});
@@ -189,7 +204,7 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
   // The label-only table loads back in full.
   const RunOutcome second = run();
   EXPECT_NE(second.console.find(" Got to line         8784 " + blanks(19) + "\n"), std::string::npos);
-  EXPECT_EQ(second.errors, "");
+  EXPECT_EQ(second.errors, first.errors);  // the note alone
   EXPECT_EQ(second.status, 0);
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }

@@ -154,11 +154,14 @@ stop_case reordered 65 "kestrune: table.txt column 1 holds \"RIV1\" where 2024_K
   'configuration 2024_Kestrune.cfg provider.txt table.txt 3 LAK2 RIV1 CRK3'
 stop_case removed 65 "kestrune: table.txt column 2 holds \"LAK2\" where 2024_Kestrune.cfg names \"CRK3\"$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 2 RIV1 CRK3'
-stop_case count_smaller 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 2 (column 3 holds \"CRK3\")$only_add" \
+stop_case count_smaller 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: 2 and 1 more line follows, not used: CRK3; raise the count to use them as locations
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 2 (column 3 holds \"CRK3\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 2 RIV1 LAK2 CRK3'
-stop_case count_zero 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
+stop_case count_zero 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: 0 and 3 more lines follow, not used: RIV1, LAK2, CRK3; raise the count to use them as locations
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 0 RIV1 LAK2 CRK3'
-stop_case count_negative 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
+stop_case count_negative 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: -5 and 3 more lines follow, not used: RIV1, LAK2, CRK3; raise the count to use them as locations
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt -5 RIV1 LAK2 CRK3'
 stop_case provider_named_as_table 65 "kestrune: 2024_Kestrune.cfg names ./provider.txt as both the provider file and the table file; give the table a file name of its own" \
   'configuration 2024_Kestrune.cfg provider.txt ./provider.txt 3 RIV1 LAK2 CRK3'
