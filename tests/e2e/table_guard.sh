@@ -109,7 +109,7 @@ case_name=year_turn
 fresh
 snapshot
 run "${jan1[*]}" 2024
-expect_stop 65 "kestrune: table.txt holds the hours of 2024 (line 2 is labelled 2024-01-01 01:00) and this run is for 2025: finish it with --year 2024, then point the configuration at a new table file"
+expect_stop 65 "kestrune: table.txt holds the hours of 2024 (line 2 is labelled 2024-01-01 01:00) and this run is for 2025: finish it with kestrune --year 2024 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to name a new table, for example table_2025.txt"
 
 # --year finishes December: 31 December 23:00 and 00:00 of 1 January land on
 # the last two rows; the 2025 record after them has no row in a 2024 table.
@@ -179,7 +179,7 @@ stop_case blank_line_in_rows 65 "kestrune: table.txt line 101 is blank: each lin
   'awk "NR == 101 { print \"\" } { print }" table.txt >t && mv t table.txt'
 stop_case row_dropped 65 "kestrune: table.txt line 101 is labelled \"2024-01-05 05:00\" where row 100 of 2024 is \"2024-01-05 04:00\"; each line after the header holds the next hour of the year: remove blank or extra lines before it, or put back missing ones" \
   'sed -i 101d table.txt'
-stop_case next_years_table 65 "kestrune: table.txt holds the hours of 2025 (line 2 is labelled 2025-01-01 01:00) and this run is for 2024: finish it with --year 2025, then point the configuration at a new table file" \
+stop_case next_years_table 65 "kestrune: table.txt holds the hours of 2025 (line 2 is labelled 2025-01-01 01:00) and this run is for 2024: finish it with kestrune --year 2025 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to name a new table, for example table_2024.txt" \
   'year_table table.txt 2025 RIV1 LAK2 CRK3'
 
 # --- names that do not fit their field -----------------------------------------
