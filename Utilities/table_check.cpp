@@ -80,6 +80,30 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
   for (std::size_t i = 0; i < common; ++i) {
     const std::string_view configured = trim_blanks(GNAME[i].view());
     if (column_name(i) == configured) continue;
+    // A name that stands nowhere in the other list is a location renamed on
+    // one side only: the header can be renamed too, keeping the values.
+    bool moved = false;
+    for (std::size_t j = 0; j < columns; ++j) moved = moved || column_name(j) == configured;
+    for (const FixedText<4>& name : GNAME) moved = moved || trim_blanks(name.view()) == column_name(i);
+    if (!moved) {
+      message += " column ";
+      message += std::to_string(i + 1);
+      message += " holds ";
+      append_shown(message, column_name(i));
+      message += " where ";
+      message += names.configuration;
+      message += " names ";
+      append_shown(message, configured);
+      message += ": if the location was renamed, rename the column in line 1 of ";
+      message += names.table;
+      message += " as well (the name ends at character ";
+      message += std::to_string(label_width + (i + 1) * name_width);
+      message += "), which keeps the year's values; otherwise put ";
+      append_shown(message, column_name(i));
+      message += " back in ";
+      message += names.configuration;
+      return message;
+    }
     message += " column ";
     message += std::to_string(i + 1);
     message += " holds ";

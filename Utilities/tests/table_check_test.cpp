@@ -61,7 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
             "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"LAK2\"" + reorder_advice},
         HeaderCase{
             "renamed", riv_lak_crk, gname({"RIV1", "LAK2", "CRK4"}),
-            "kestrune: table.txt column 3 holds \"CRK3\" where 2024_Kestrune.cfg names \"CRK4\"" + reorder_advice},
+            "kestrune: table.txt column 3 holds \"CRK3\" where 2024_Kestrune.cfg names \"CRK4\": if the location was "
+            "renamed, rename the column in line 1 of table.txt as well (the name ends at character 52), which keeps "
+            "the year's values; otherwise put \"CRK3\" back in 2024_Kestrune.cfg"},
+        HeaderCase{
+            "renamed, and one added", riv_lak_crk, gname({"RIV9", "LAK2", "CRK3", "NEW4"}),
+            "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"RIV9\": if the location was "
+            "renamed, rename the column in line 1 of table.txt as well (the name ends at character 28), which keeps "
+            "the year's values; otherwise put \"RIV1\" back in 2024_Kestrune.cfg"},
+        HeaderCase{
+            // a name moved where another was renamed: the order is wrong first
+            "renamed and moved", riv_lak_crk, gname({"LAK2", "RIV9", "CRK3"}),
+            "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"LAK2\"" + reorder_advice},
         HeaderCase{
             "removed from the middle", riv_lak_crk, gname({"RIV1", "CRK3"}),
             "kestrune: table.txt column 2 holds \"LAK2\" where 2024_Kestrune.cfg names \"CRK3\"" + reorder_advice},
