@@ -18,6 +18,8 @@ std::optional<std::string>* value_of(std::string_view option, SummaryOptions& op
   if (option == "--from") return &options.from_text;
   if (option == "--to") return &options.to_text;
   if (option == "--min-hours") return &options.min_hours_text;
+  if (option == "--table") return &options.table;
+  if (option == "--year") return &options.year_text;
   return nullptr;
 }
 
@@ -43,7 +45,20 @@ std::string_view needs(std::string_view option) {
   if (option == "--units") return " needs a text";
   if (option == "--from" || option == "--to") return " needs a date";
   if (option == "--min-hours") return " needs a number of hours";
+  if (option == "--year") return " needs a year, such as --year 2024";
   return " needs a file name";
+}
+
+// A year of four digits, 0001 to 9999.
+std::optional<std::int32_t> year_of(std::string_view text) {
+  if (text.size() != 4) return std::nullopt;
+  std::int32_t year = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    year = year * 10 + (c - '0');
+  }
+  if (year == 0) return std::nullopt;
+  return year;
 }
 
 }  // namespace
@@ -93,6 +108,10 @@ std::optional<std::string> parse_summary_arguments(std::span<const std::string> 
       return std::string(name) + " needs a date YYYY-MM-DD or an hour YYYY-MM-DDTHH:00, not " + **text;
     }
     *hour = h;
+  }
+  if (options.year_text) {
+    options.year = year_of(*options.year_text);
+    if (!options.year) return "--year needs a year of four digits, such as --year 2024, not " + *options.year_text;
   }
   if (options.from && options.to && *options.from >= *options.to) {
     return "--from " + *options.from_text + " is not before --to " + *options.to_text;

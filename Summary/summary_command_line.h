@@ -30,6 +30,13 @@ struct SummaryOptions {
   // drawn (--svg); 1 when not given.
   std::optional<std::string> min_hours_text;
   std::int32_t min_hours = 1;
+  // --table FILE: the table read in place of the one the configuration
+  // names (last year's, after the turn of the year); the names still come
+  // from the configuration.
+  std::optional<std::string> table;
+  // --year YYYY: the year whose hours the rows are, whatever the labels say.
+  std::optional<std::string> year_text;
+  std::optional<std::int32_t> year;
 };
 
 // Reads the arguments (without the program name): options start with "--"

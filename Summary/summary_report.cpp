@@ -79,7 +79,11 @@ std::string heading_lines(const SummaryHeading& heading, std::size_t locations) 
   text += ": " + number(heading.rows) + " hourly rows, " + number(static_cast<std::int32_t>(locations)) +
           " locations; row 1 is ";
   text += table_hour_text(heading.year, 1, false);
-  text += heading.year_from_labels ? " (year from the row labels)\n" : " (no row label names a date: this year)\n";
+  if (heading.year_given) {
+    text += " (year from --year)\n";
+  } else {
+    text += heading.year_from_labels ? " (year from the row labels)\n" : " (no row label names a date: this year)\n";
+  }
   if (heading.period) {
     const std::int32_t last = heading.first_row + heading.period_rows - 1;
     text += "period: rows " + number(heading.first_row) + " to " + number(last) + ", the hours ending " +

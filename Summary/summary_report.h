@@ -17,6 +17,7 @@ struct SummaryHeading {
   std::int32_t rows = 0;  // of the table
   std::int32_t year = 0;
   bool year_from_labels = false;
+  bool year_given = false;  // --year named the year
   // The rows looked at, when --from or --to chose a period: row k of what is
   // summarised is row first_row + k - 1 of the table.
   bool period = false;

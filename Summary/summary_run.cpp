@@ -68,7 +68,7 @@ Configuration read_key_configuration(const SummaryEnvironment& env, const std::s
     read_configuration(io, key, c);
   } catch (const RunStop& s) {
     forward_reports(reports.str(), env.errors);
-    if (!s.message.empty()) env.errors << own_report(s.message) << '\n';
+    if (!s.message.empty()) forward_reports(s.message, env.errors);
     env.errors << program << "cannot read the configuration of key " << key << '\n';
     throw Failure{s.exit_status != 0 ? s.exit_status : summary_failure};
   }
@@ -150,14 +150,20 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   std::ostringstream reports;
   RunIo io(env.directory, echo, reports);
   const Configuration c = read_key_configuration(env, *options.key, io, reports);
-  const std::string table_name(trim_blanks(c.OUTPUTFILENAME));
-  const fs::path table_path = path_in_run(io, c.OUTPUTFILENAME);
+  // --table: another table (last year's) under the configuration's names.
+  const std::string table_name = options.table ? *options.table : std::string(trim_blanks(c.OUTPUTFILENAME));
+  const fs::path table_path =
+      options.table ? env.directory / fs::path(*options.table) : path_in_run(io, c.OUTPUTFILENAME);
   const fs::path configuration_path = path_in_run(io, c.FLN);
 
   StoredTable table;
   if (const IoStatus s = read_stored_table(table_path, table_name, c.NL, table); !ok(s)) {
     env.errors << own_report(io_error_report(s, table_name)) << '\n';
-    env.errors << program << "cannot read the hourly table named by " << trim_blanks(c.FLN) << '\n';
+    if (options.table) {
+      env.errors << program << "cannot read the hourly table given by --table\n";
+    } else {
+      env.errors << program << "cannot read the hourly table named by " << trim_blanks(c.FLN) << '\n';
+    }
     return error_number(s);
   }
   for (std::size_t n = 0; n < table.unreadable_lines.size(); ++n) {
@@ -175,8 +181,15 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
     return summary_data_error;
   }
 
-  const TableYear year = table_year(table, env.current_year);
-  if (year.label_years.size() > 1) {
+  TableYear year = table_year(table, env.current_year);
+  if (options.year) {
+    // --year: the rows are hours of that year, whatever their labels say.
+    if (year.from_labels && year.label_years != std::vector<std::int32_t>{*options.year}) {
+      env.errors << program << "the row labels of " << table_name << " name hours of another year than "
+                 << *options.year << "; the rows are taken as hours of " << *options.year << " (--year)\n";
+    }
+    year = TableYear{*options.year, false, {}};
+  } else if (year.label_years.size() > 1) {
     env.errors << program << "the row labels of " << table_name << " name hours of " << year.label_years.size()
                << " years; the rows are taken as hours of the latest, " << year.year << '\n';
   }
@@ -225,6 +238,7 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
     heading.rows = table.rows;
     heading.year = year.year;
     heading.year_from_labels = year.from_labels;
+    heading.year_given = options.year.has_value();
     heading.period = period;
     heading.first_row = range.first;
     heading.period_rows = looked_at.rows;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "Utilities/layouts.h"
 #include "Utilities/run_io.h"
@@ -69,6 +70,63 @@ void read_file_name_line(RunIo& io, TextFile& file, FixedText<12>& JUNK, FixedTe
   (void)formatted_write(io.console, layouts::file_name_line(), echo);
 }
 
+// The location count as line 4 gives it: its label, the count and the
+// line it stands on.
+struct NameCount {
+  std::string label;
+  std::int32_t count;
+  std::size_t line;
+};
+
+// "2024_Kestrune.cfg line 4 says Locations: 3"
+std::string count_said(const TextFile& file, const NameCount& count) {
+  std::string text(file.name());
+  text += " line ";
+  text += std::to_string(count.line);
+  text += " says ";
+  text += count.label;
+  text += ' ';
+  text += std::to_string(count.count);
+  return text;
+}
+
+// Name i (0 for the first) of the count.  A file that ends first is said in
+// words before the report of the end of file ends the run.
+void read_name(RunIo& io, TextFile& file, FixedText<4>& name, const NameCount& count, std::int32_t i) {
+  const InItem items[] = {in(name)};
+  const IoStatus s = list_read(file, items);
+  if (s == IoStatus::EndOfFile) {
+    io.errors << "kestrune: " << count_said(file, count) << " but only " << i
+              << (i == 1 ? " name follows" : " names follow")
+              << ": add the missing names, one per line, or lower the count\n";
+  }
+  require(io, s, file);
+}
+
+// Names after the counted ones are not used: one note lists them (the first
+// word of each line left).
+void note_names_not_used(RunIo& io, TextFile& file, const NameCount& count) {
+  constexpr std::size_t names_shown = 10;
+  std::string names;
+  std::size_t more = 0;
+  std::string_view record;
+  while (ok(file.next_record(record))) {
+    const std::string_view line = trim_blanks(record);
+    if (line.empty()) continue;
+    if (more++ >= names_shown) continue;
+    if (!names.empty()) names += ", ";
+    const std::string_view word = line.substr(0, line.find_first_of(" \t,/"));
+    for (const char ch : word.substr(0, 20)) {
+      const auto u = static_cast<unsigned char>(ch);
+      names += (u < 0x20 || u == 0x7f) ? '?' : ch;
+    }
+  }
+  if (more == 0) return;
+  io.errors << "kestrune: note: " << count_said(file, count) << " and " << more
+            << (more == 1 ? " more line follows" : " more lines follow") << ", not used: " << names
+            << (more > names_shown ? ", ..." : "") << "; raise the count to use them as locations\n";
+}
+
 }  // namespace
 
 bool names_hourlysrc_file(std::string_view input_file_name) noexcept {
@@ -83,7 +141,20 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
   {
     TextValueSource key_text(LINE);
     const InItem key[] = {in(c.YEAR_KEY)};
-    require_number(io, formatted_read(key_text, layouts::key(), key), key_text.name());
+    const IoStatus read = formatted_read(key_text, layouts::key(), key);
+    if (read == IoStatus::ConversionError) {
+      // The report alone says only "input conversion error": first, why.
+      std::string message = "kestrune: the key must be a number (its first four characters name the configuration: ";
+      message += "2024 reads 2024_Kestrune.cfg), not \"";
+      for (const char ch : argument.substr(0, 40)) {
+        const auto u = static_cast<unsigned char>(ch);
+        message += (u < 0x20 || u == 0x7f) ? '?' : ch;
+      }
+      message += argument.size() > 40 ? "...\"\n" : "\"\n";
+      message += io_error_report(read, key_text.name());
+      throw RunStop{code(read), std::move(message)};
+    }
+    require_number(io, read, key_text.name());
   }
   {
     TextValueSink name(c.FLN.data(), c.FLN.size());
@@ -105,6 +176,7 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
     const InItem items[] = {in(c.JUNK), in(c.NL)};
     require_number(io, list_read(file, items), file.name(), file.reason());
   }
+  const NameCount count{std::string(trim_blanks(c.JUNK.view())), c.NL, file.records_read()};
   // A negative count runs as a table without locations.
   if (c.NL < 0) c.NL = 0;
   say(io, {out(c.JUNK.sub(1, 8)), out(c.NL)});
@@ -119,17 +191,12 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
   // without making room for names that are not there.
   if (const long long left = file.unread_bytes(); left >= 0 && 2LL * c.NL - 1 > left) {
     FixedText<4> name;
-    for (std::int32_t i = 0; i < c.NL; ++i) {
-      const InItem items[] = {in(name)};
-      require(io, list_read(file, items), file);
-    }
+    for (std::int32_t i = 0; i < c.NL; ++i) read_name(io, file, name, count, i);
   }
   create_or_stop("**Allocation failed for gname**",
                  [&c] { c.GNAME.assign(static_cast<std::size_t>(c.NL), FixedText<4>()); });
-  for (auto& name : c.GNAME) {
-    const InItem items[] = {in(name)};
-    require(io, list_read(file, items), file);
-  }
+  for (std::int32_t i = 0; i < c.NL; ++i) read_name(io, file, c.GNAME[static_cast<std::size_t>(i)], count, i);
+  note_names_not_used(io, file, count);
 
   const OutItem names[] = {out(c.JUNK), out(std::span<const FixedText<4>>(c.GNAME))};
   const RepeatCount nl[] = {{"NL", c.NL}};

@@ -62,7 +62,8 @@ constexpr std::string_view kestrune_version_line = "kestrune " KESTRUNE_VERSION 
 constexpr std::string_view summary_usage_text =
     "Usage: kestrune-summary [--csv] [--gaps] [--svg FILE] [--table-csv FILE]\n"
     "                        [--from DATE] [--to DATE] [--units TEXT] [--log]\n"
-    "                        [--shared-scale] [--min-hours N] KEY\n"
+    "                        [--shared-scale] [--min-hours N] [--table FILE]\n"
+    "                        [--year YYYY] KEY\n"
     "       kestrune-summary -h | --help | --version\n"
     "\n"
     "Reads KEY_Kestrune.cfg and the hourly table file it names, without changing\n"
@@ -86,6 +87,10 @@ constexpr std::string_view summary_usage_text =
     "  --shared-scale    one flow axis for every panel of the hydrograph\n"
     "  --min-hours N     list (--gaps) and draw (--svg) only gaps of N hours or\n"
     "                    more\n"
+    "  --table FILE      read FILE in place of the table the configuration names\n"
+    "                    (last year's, after the turn of the year); the names\n"
+    "                    are still the configuration's\n"
+    "  --year YYYY       take the rows as hours of YYYY, whatever their labels\n"
     "  -h, --help        print this text and exit\n"
     "  --version         print the version and exit\n"
     "A FILE of - is standard output; the summary is then not printed.\n"
@@ -97,6 +102,7 @@ constexpr std::string_view summary_usage_text =
     "\n"
     "Exit status: 0 on success, 2 for wrong arguments, the error number of an\n"
     "I/O error reading the configuration or the table (29: file not found),\n"
+    "65 for a table row that no longer lines up with the header's columns,\n"
     "1 for any other failure.  See kestrune-summary(1).\n";
 
 constexpr std::string_view summary_version_line = "kestrune-summary " KESTRUNE_VERSION "\n";

@@ -26,11 +26,23 @@ namespace {
 // as unreadable without being held in memory whole.
 constexpr std::size_t longest_provider_line = std::size_t{1} << 20;
 
-void open_provider_file(RunIo& io, const FixedText<128>& INPUTFILENAME, TextFile& missing_data, TextFile& file) {
+void open_provider_file(RunIo& io, const ProviderFileSettings& settings, TextFile& missing_data, TextFile& file) {
+  const FixedText<128>& INPUTFILENAME = settings.INPUTFILENAME;
   say(io, {out("Input file: "), out(INPUTFILENAME.sub(1, 60))});
   const std::filesystem::path path = path_in_run(io, INPUTFILENAME);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
+    // The console line and "99999" say neither the file nor what to do: one
+    // line on the error stream before them does.
+    if (trim_blanks(INPUTFILENAME).empty()) {
+      io.errors << "kestrune: line 2 of " << settings.configuration
+                << " names no provider file (characters 13 to 72 are blank): put the provider file's name there\n";
+    } else {
+      io.errors << "kestrune: the provider file " << trim_blanks(INPUTFILENAME) << " is not there ("
+                << (ec ? ec.message() : std::string("No such file or directory")) << "); line 2 of "
+                << settings.configuration
+                << " names it: put the provider's file there, or correct its name on that line" << '\n';
+    }
     say(io, {out(" input file #"), out(unset_number), out(" not found")});
     stop("99999", 99999);
   }
@@ -354,7 +366,7 @@ void read_data_records(RunIo& io, bool hourlysrc, HourlyTable& t, ProviderData& 
 
 void read_provider_file(RunIo& io, const ProviderFileSettings& settings, TextFile& missing_data, HourlyTable& t,
                         ProviderData& p) {
-  open_provider_file(io, settings.INPUTFILENAME, missing_data, p.file);
+  open_provider_file(io, settings, missing_data, p.file);
   read_header(io, missing_data, p);
   create_provider_storage(p);
   read_data_records(io, settings.hourlysrc, t, p);

@@ -15,7 +15,8 @@ namespace kestrune {
 // What the configuration says about the provider file.
 struct ProviderFileSettings {
   const FixedText<128>& INPUTFILENAME;
-  bool hourlysrc;  // the file-kind flag: chooses the wording of the garbage line in the run report
+  bool hourlysrc;                  // the file-kind flag: chooses the wording of the garbage line in the run report
+  std::string_view configuration;  // the configuration file's name, for the message of a missing provider file
 };
 
 // Opens the provider file (noting it in the missing-data file), takes the

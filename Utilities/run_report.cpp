@@ -1,6 +1,7 @@
 #include "Utilities/run_report.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "Utilities/run_io.h"
@@ -22,6 +23,22 @@ void append_to_run_report(RunIo& io, std::string_view text) {
   require(io, report.close(), report);
 }
 
+namespace {
+
+// The missing-data file cannot be opened: the error report, and when its
+// directory is not there, what to do about it.
+[[noreturn]] void cannot_open_missing_data_file(RunIo& io, IoStatus status, std::string_view reason) {
+  std::string report = io_error_report(status, missing_data_name, reason);
+  std::error_code ec;
+  const std::filesystem::path path = path_in_run(io, missing_data_name);
+  if (!std::filesystem::is_directory(path.parent_path(), ec)) {
+    report += ": the directory debug must exist in the working directory (mkdir debug)";
+  }
+  throw RunStop{error_number(status), std::move(report)};
+}
+
+}  // namespace
+
 void open_missing_data_file(RunIo& io, TextFile& missing_data) {
   if (io.dry_run) {
     // The open a run would make, short of creating the file: an existing
@@ -36,12 +53,12 @@ void open_missing_data_file(RunIo& io, TextFile& missing_data) {
       (void)probe.close();
     } else if (!std::filesystem::is_directory(path.parent_path(), ec)) {
       (void)probe.open(path, OpenMode::ReadExisting, missing_data_name);
-      require(io, IoStatus::OpenFailure, missing_data_name, probe.reason());
+      cannot_open_missing_data_file(io, IoStatus::OpenFailure, probe.reason());
     }
     return;
   }
-  require(io, missing_data.open(path_in_run(io, missing_data_name), OpenMode::ReadWrite, missing_data_name),
-          missing_data);
+  const IoStatus opened = missing_data.open(path_in_run(io, missing_data_name), OpenMode::ReadWrite, missing_data_name);
+  if (!ok(opened)) cannot_open_missing_data_file(io, opened, missing_data.reason());
 }
 
 void close_missing_data_file(RunIo& io, TextFile& missing_data) {

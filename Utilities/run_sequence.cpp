@@ -128,6 +128,23 @@ void normal_ending(RunIo& io, const RunDate& date) {
   say(io, {out(normal_ending_line)});
 }
 
+// The configuration of the key.  A key without a configuration file is
+// most often a key forgotten or mistyped: the report is followed by how the
+// run is started.
+void read_key_configuration(RunIo& io, std::string_view argument, Configuration& c) {
+  try {
+    read_configuration(io, argument, c);
+  } catch (RunStop& s) {
+    std::error_code ec;
+    if (s.exit_status == error_number(IoStatus::FileNotFound) && !std::filesystem::exists(path_in_run(io, c.FLN), ec)) {
+      s.message +=
+          "\nkestrune: usage: kestrune [options] KEY, for example kestrune 2024 to run with 2024_Kestrune.cfg "
+          "in the working directory (kestrune --help says more)";
+    }
+    throw;
+  }
+}
+
 // Each step is handed the parts of the run it reads or writes; the order
 // here is the order of the run's files and console lines.
 void run_steps(RunState& run) {
@@ -140,14 +157,14 @@ void run_steps(RunState& run) {
   // The table's year: the local date's, unless the run was asked for another.
   const std::int32_t table_year = run.env.year.value_or(run.date.YEAR);
   set_up_year(run.table, table_year);
-  read_configuration(io, run.env.argument.value_or(std::string()), run.config);
+  read_key_configuration(io, run.env.argument.value_or(std::string()), run.config);
   check_changes_file_name(io, run.env.changes, run.config);
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
   set_up_table(io, run.table, table_year, run.config.NL);
   load_or_create_table_file(io, run.locks, run.config, run.table);
   fill_gaps(io, run.table);
-  read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc}, run.missing_data, run.table,
-                     run.provider);
+  read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc, trim_blanks(run.config.FLN)},
+                     run.missing_data, run.table, run.provider);
   match_locations(io, run.config.GNAME, run.provider, run.table.JENTRY);
   // What the merge changes is noted only when asked for: a plain run does no more.
   std::optional<MergeChanges> changes;

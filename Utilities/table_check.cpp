@@ -28,6 +28,30 @@ void append_shown(std::string& text, std::string_view piece) {
   text += '"';
 }
 
+// The key a configuration file is named after: 2024 for 2024_Kestrune.cfg.
+std::string_view key_of(std::string_view configuration) {
+  constexpr std::string_view suffix = "_Kestrune.cfg";
+  if (configuration.ends_with(suffix)) configuration.remove_suffix(suffix.size());
+  return trim_blanks(configuration);
+}
+
+// A name for the table of `year` after the table `table` of `old_year`: the
+// old year in the name replaced (hourly_2024.txt, hourly_2025.txt), or the
+// year put before the extension (table.txt, table_2025.txt).
+std::string new_table_name(std::string_view table, std::string_view old_year, std::string_view year) {
+  std::string name(table);
+  const std::size_t directory_end = name.find_last_of("/\\");
+  const std::size_t file_start = directory_end == std::string::npos ? 0 : directory_end + 1;
+  if (const std::size_t at = name.rfind(old_year); at != std::string::npos && at >= file_start) {
+    name.replace(at, old_year.size(), year);
+    return name;
+  }
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= file_start) dot = name.size();
+  name.insert(dot, "_" + std::string(year));
+  return name;
+}
+
 constexpr std::string_view only_add_at_end =
     "; a configuration may only add locations after the table's last column: put the location lines back in the "
     "table's order, or point the configuration at a new table file";
@@ -56,6 +80,30 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
   for (std::size_t i = 0; i < common; ++i) {
     const std::string_view configured = trim_blanks(GNAME[i].view());
     if (column_name(i) == configured) continue;
+    // A name that stands nowhere in the other list is a location renamed on
+    // one side only: the header can be renamed too, keeping the values.
+    bool moved = false;
+    for (std::size_t j = 0; j < columns; ++j) moved = moved || column_name(j) == configured;
+    for (const FixedText<4>& name : GNAME) moved = moved || trim_blanks(name.view()) == column_name(i);
+    if (!moved) {
+      message += " column ";
+      message += std::to_string(i + 1);
+      message += " holds ";
+      append_shown(message, column_name(i));
+      message += " where ";
+      message += names.configuration;
+      message += " names ";
+      append_shown(message, configured);
+      message += ": if the location was renamed, rename the column in line 1 of ";
+      message += names.table;
+      message += " as well (the name ends at character ";
+      message += std::to_string(label_width + (i + 1) * name_width);
+      message += "), which keeps the year's values; otherwise put ";
+      append_shown(message, column_name(i));
+      message += " back in ";
+      message += names.configuration;
+      return message;
+    }
     message += " column ";
     message += std::to_string(i + 1);
     message += " holds ";
@@ -111,9 +159,14 @@ std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t 
       message += shown_label;
       message += ") and this run is for ";
       message += std::to_string(year);
-      message += ": finish it with --year ";
+      message += ": finish it with kestrune --year ";
       message += other_year;
-      message += ", then point the configuration at a new table file";
+      message += ' ';
+      message += key_of(names.configuration);
+      message += ", then edit ";
+      message += names.configuration;
+      message += " line 3 (Table file) to name a new table, for example ";
+      message += new_table_name(names.table, other_year, std::to_string(year));
       return message;
     }
   }

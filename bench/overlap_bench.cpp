@@ -88,8 +88,9 @@ struct Run {
     fill_gaps(state.io, state.table);
   }
   void read(RunIo& io, HourlyTable& labels) {
-    read_provider_file(io, ProviderFileSettings{state.config.INPUTFILENAME, state.hourlysrc}, state.missing_data,
-                       labels, state.provider);
+    read_provider_file(io,
+                       ProviderFileSettings{state.config.INPUTFILENAME, state.hourlysrc, trim_blanks(state.config.FLN)},
+                       state.missing_data, labels, state.provider);
   }
 };
 

@@ -8,17 +8,6 @@
 namespace kestrune {
 namespace {
 
-constexpr std::uint64_t ones = 0x0101010101010101ULL;
-constexpr std::uint64_t highs = 0x8080808080808080ULL;
-
-// Whether any of the eight characters in `w` is below 0x20 or is 0x7f.
-constexpr bool has_control(std::uint64_t w) noexcept {
-  const std::uint64_t below_blank = (w - ones * 0x20U) & ~w & highs;
-  const std::uint64_t del = w ^ (ones * 0x7fU);
-  const std::uint64_t is_del = (del - ones) & ~del & highs;
-  return (below_blank | is_del) != 0;
-}
-
 constexpr bool is_control(char c) noexcept {
   const auto u = static_cast<unsigned char>(c);
   return u < 0x20 || u == 0x7f;
@@ -74,7 +63,7 @@ std::size_t first_control_character(std::string_view text, std::size_t length) n
   for (; i + 8 <= end; i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, text.data() + i, sizeof w);
-    if (has_control(w)) break;  // the character is found below, one at a time
+    if (word_has_control_character(w)) break;  // the character is found below, one at a time
   }
   for (; i < end; ++i) {
     if (is_control(text[i])) return i;
@@ -125,14 +114,16 @@ std::string row_shape_message(const RowShape& shape, std::string_view table, std
     message += std::to_string(shape.position);
     message += ", in ";
     append_column(message, shape.position, names);
-    message += ": a row holds blanks and characters you can see only, each value in its 12 characters, blanks "
-               "before the number; ";
+    message +=
+        ": a row holds blanks and characters you can see only, each value in its 12 characters, blanks "
+        "before the number; ";
     message += what_to_do;
     return message;
   }
   if (shape.blank) {
-    message += " is blank: each line after the header holds one hour of the year; remove a blank line that was "
-               "added, or put back the row it stands for";
+    message +=
+        " is blank: each line after the header holds one hour of the year; remove a blank line that was "
+        "added, or put back the row it stands for";
     return message;
   }
   message += " is ";

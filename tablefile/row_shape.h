@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
 
 namespace kestrune {
@@ -32,6 +34,29 @@ struct RowShape {
   unsigned char character = 0;  // the control character
   bool blank = false;           // a short row of nothing but blanks (a blank line)
 };
+
+// Whether any of the eight characters in `w` is below 0x20 or is 0x7f
+// (exact for the word as a whole; which one is found character by
+// character).
+constexpr bool word_has_control_character(std::uint64_t w) noexcept {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const std::uint64_t below_blank = (w - ones * 0x20U) & ~w & highs;
+  const std::uint64_t del = w ^ (ones * 0x7fU);
+  const std::uint64_t is_del = (del - ones) & ~del & highs;
+  return (below_blank | is_del) != 0;
+}
+
+// Whether the 16 characters of a row's label, at `label`, hold a control
+// character: two words, for rows whose values the quick road took.
+inline bool label_has_control_character(const char* label) noexcept {
+  static_assert(table_label_width == 16);
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  std::memcpy(&first, label, sizeof first);
+  std::memcpy(&second, label + sizeof first, sizeof second);
+  return word_has_control_character(first) || word_has_control_character(second);
+}
 
 // The position (0-based) of the first tab or other control character among
 // the first `length` characters of `text`; npos when there is none.

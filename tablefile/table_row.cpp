@@ -34,7 +34,7 @@ RowShape read_table_row(std::string_view record, std::size_t needed, FixedText<1
   // numbers, so only its label can hold a control character.
   if (read_plain_row(record, table_label_width, label.data(), label.size(), table_value_width, table_value_decimals,
                      values)) {
-    if (record.size() >= needed && first_control_character(record, table_label_width) == std::string_view::npos) {
+    if (record.size() >= needed && !label_has_control_character(record.data())) {
       return {};
     }
     return row_shape(record, needed);

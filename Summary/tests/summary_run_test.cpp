@@ -235,6 +235,8 @@ TEST_F(Summary, KeyReadLikeARunsKey) {
   const SummaryOutcome o = summary({"24xx"});
   EXPECT_EQ(o.status, 64);
   EXPECT_EQ(o.errors,
+            "kestrune-summary: the key must be a number (its first four characters name the configuration: 2024 "
+            "reads 2024_Kestrune.cfg), not \"24xx\"\n"
             "kestrune-summary: error 64: input conversion error, file internal read\n"
             "kestrune-summary: cannot read the configuration of key 24xx\n");
 }
@@ -298,6 +300,51 @@ TEST_F(Summary, HelpVersionAndWrongArguments) {
   EXPECT_EQ(none.errors, "kestrune-summary: no key given\nTry 'kestrune-summary --help'.\n");
   EXPECT_EQ(summary({"--svg"}).status, summary_usage_error);
   EXPECT_TRUE(directory_names() == std::set<std::string>{"debug"});
+}
+
+// After the turn of the year the configuration names the new table:
+// --table looks at last year's under the same names, and --year sets the
+// year of a table whose labels name none.
+TEST_F(Summary, AnotherTableAndAnotherYear) {
+  write_configuration();
+  write("table_2024.txt", file_text({table_header(), table_row(placeholder, {"9.0", "9.0", "9.0"})}));
+  write("old.txt", file_text({table_header(), table_row("2023-01-01 01:00", {"1.0", "2.0", "3.0"}),
+                              table_row("2023-01-01 02:00", {"1.5", "-999.000", "3.5"})}));
+  const SummaryOutcome old = summary({"--table", "old.txt", "--csv", "2024"});
+  EXPECT_EQ(old.status, 0) << old.errors;
+  EXPECT_EQ(old.errors, "");
+  EXPECT_NE(old.out.find("RIV1,2,"), std::string::npos) << old.out;
+  EXPECT_NE(old.out.find("2023-01-01T02:00"), std::string::npos) << old.out;
+  const SummaryOutcome columns = summary({"--table=old.txt", "2024"});
+  EXPECT_TRUE(
+      columns.out.starts_with("old.txt: 2 hourly rows, 3 locations; row 1 is 2023-01-01 01:00 (year from the "
+                              "row labels)\n"))
+      << columns.out;
+
+  // The configured table's labels name no date: --year says whose hours.
+  const SummaryOutcome year = summary({"--year", "2020", "2024"});
+  EXPECT_EQ(year.status, 0);
+  EXPECT_TRUE(
+      year.out.starts_with("table_2024.txt: 1 hourly rows, 3 locations; row 1 is 2020-01-01 01:00 (year "
+                           "from --year)\n"))
+      << year.out;
+  // Labels of another year are overruled, and said to be.
+  const SummaryOutcome overruled = summary({"--table", "old.txt", "--year", "2022", "2024"});
+  EXPECT_EQ(overruled.errors,
+            "kestrune-summary: the row labels of old.txt name hours of another year than 2022; the "
+            "rows are taken as hours of 2022 (--year)\n");
+
+  const SummaryOutcome missing = summary({"--table", "none.txt", "2024"});
+  EXPECT_EQ(missing.status, 29);
+  EXPECT_EQ(missing.errors,
+            "kestrune-summary: error 29: file not found, file none.txt\n"
+            "kestrune-summary: cannot read the hourly table given by --table\n");
+  for (const char* wrong : {"24", "0000", "20x4", "12345"}) {
+    const SummaryOutcome refused = summary({"--year", wrong, "2024"});
+    EXPECT_EQ(refused.status, summary_usage_error) << wrong;
+    EXPECT_EQ(refused.errors, "kestrune-summary: --year needs a year of four digits, such as --year 2024, not " +
+                                  std::string(wrong) + "\nTry 'kestrune-summary --help'.\n");
+  }
 }
 
 struct ArgumentCase {

@@ -17,10 +17,15 @@ namespace {
 
 using ConfigurationFile = RunFixture;
 
+// After the report of a missing configuration: how a run is started.
+const std::string usage =
+    "kestrune: usage: kestrune [options] KEY, for example kestrune 2024 to run with 2024_Kestrune.cfg in the working "
+    "directory (kestrune --help says more)\n";
+
 TEST_F(ConfigurationFile, MissingFileEndsTheRunWithError29AtTheFirstRead) {
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n 2024_Kestrune.cfg\n");
-  EXPECT_EQ(outcome.errors, "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n");
+  EXPECT_EQ(outcome.errors, "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n" + usage);
   EXPECT_EQ(outcome.status, 29);
   EXPECT_EQ(read("runReport.txt"), started);
   EXPECT_FALSE(fs::exists(at("table_2024.txt")));
@@ -47,24 +52,26 @@ TEST_P(ConfigurationKey, NamesTheFileAfterTheFirstFourCharacters) {
   EXPECT_EQ(outcome.status, c.status);
 }
 
-const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n";
+const std::string key0_missing = "kestrune: error 29: file not found, file 0_Kestrune.cfg\n" + usage;
 
-INSTANTIATE_TEST_SUITE_P(Keys, ConfigurationKey,
-                         ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
-                                           KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
-                                           KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
-                                           KeyCase{std::string("24"), "   24_Kestrune.cfg",
-                                                   "kestrune: error 29: file not found, file 24_Kestrune.cfg\n"},
-                                           KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
-                                                   "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n"},
-                                           // A key that is no number stops at its report.
-                                           KeyCase{std::string("12ab"), "",
-                                                   "kestrune: error 64: input conversion error, file internal read\n",
-                                                   64}),
-                         [](const auto& p) {
-                           return kestrune::test_names::numbered_case_name(p.index,
-                                                                           p.param.argument.value_or("no argument"));
-                         });
+const std::string key_no_number =
+    "kestrune: the key must be a number (its first four characters name the configuration: 2024 reads "
+    "2024_Kestrune.cfg), not \"12ab\"\nkestrune: error 64: input conversion error, file internal read\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigurationKey,
+    ::testing::Values(KeyCase{std::nullopt, "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string(""), "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string("    7"), "    0_Kestrune.cfg", key0_missing},
+                      KeyCase{std::string("24"), "   24_Kestrune.cfg",
+                              "kestrune: error 29: file not found, file 24_Kestrune.cfg\n" + usage},
+                      KeyCase{std::string("20245"), " 2024_Kestrune.cfg",
+                              "kestrune: error 29: file not found, file 2024_Kestrune.cfg\n" + usage},
+                      // A key that is no number stops at its report, said first.
+                      KeyCase{std::string("12ab"), "", key_no_number, 64}),
+    [](const auto& p) {
+      return kestrune::test_names::numbered_case_name(p.index, p.param.argument.value_or("no argument"));
+    });
 
 // Going on with key 0 would run another configuration: the run stops at
 // the report, before any configuration is read or any table touched.
@@ -72,7 +79,7 @@ TEST_F(ConfigurationFile, KeyThatIsNoNumberStopsTheRunWith64) {
   write("0_Kestrune.cfg", configuration());
   write("provider_hourly.txt", "RIV1\n");
   const RunOutcome outcome = run(std::string("12ab"));
-  EXPECT_EQ(outcome.errors, "kestrune: error 64: input conversion error, file internal read\n");
+  EXPECT_EQ(outcome.errors, key_no_number);
   EXPECT_EQ(outcome.status, 64);
   EXPECT_EQ(outcome.console, " \n");
   EXPECT_EQ(read("runReport.txt"), started);
@@ -126,14 +133,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"EndsBeforeTheCount", head3, name_line + echo2 + echo3, eof24, 24},
                       BrokenCase{"EndsBeforeTheLabelLine", head3 + "Locations: 3\n",
                                  name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                      // A name removed without lowering the count is said before the report.
                       BrokenCase{"EndsBeforeTheLastName", head3 + "Locations: 3\nNames:\nRIV1\nLAK2\n",
-                                 name_line + echo2 + echo3 + " Location           3\n", eof24, 24},
+                                 name_line + echo2 + echo3 + " Location           3\n",
+                                 "kestrune: 2024_Kestrune.cfg line 4 says Locations: 3 but only 2 names follow: add "
+                                 "the missing names, one per line, or lower the count\n" +
+                                     eof24,
+                                 24},
                       // Counts no file of this size could hold one name per line: the run
                       // ends as reading the names does, without room made for them first.
                       BrokenCase{"CountTheFileCannotHold", head3 + "Locations: 1000000000\nNames:\nRIV1\nLAK2\n",
-                                 name_line + echo2 + echo3 + " Location  1000000000\n", eof24, 24},
+                                 name_line + echo2 + echo3 + " Location  1000000000\n",
+                                 "kestrune: 2024_Kestrune.cfg line 4 says Locations: 1000000000 but only 2 names "
+                                 "follow: add the missing names, one per line, or lower the count\n" +
+                                     eof24,
+                                 24},
                       BrokenCase{"LargestCount", head3 + "Locations: 2147483647\r\nNames:\r\nRIV1\r\n",
-                                 name_line + echo2 + echo3 + " Location  2147483647\n", eof24, 24},
+                                 name_line + echo2 + echo3 + " Location  2147483647\n",
+                                 "kestrune: 2024_Kestrune.cfg line 4 says Locations: 2147483647 but only 1 name "
+                                 "follows: add the missing names, one per line, or lower the count\n" +
+                                     eof24,
+                                 24},
                       // The label has a blank in it, so the count meets a word.
                       BrokenCase{"CountIsAWord", head3 + "Number of locations: 3\nNames:\nRIV1\nLAK2\nCRK3\n",
                                  name_line + echo2 + echo3,
@@ -175,7 +195,9 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
                    " Time ofrun:        2024           1          19           0",
                    " Compile date 2024/01/19 - New QV format", " Kestrune.exe - normal ending"});
   EXPECT_TRUE(same_text(first.console, console_text(console)));
-  EXPECT_EQ(first.errors, "");
+  // The name after a count of 0 or below is not used, and said so.
+  EXPECT_EQ(first.errors, "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: " + GetParam() +
+                              " and 1 more line follows, not used: RIV1; raise the count to use them as locations\n");
   EXPECT_EQ(first.status, 0);
 
   std::vector<std::string> table = placeholder_table(8784, {});
@@ -186,7 +208,7 @@ TEST_P(ConfigurationWithoutLocations, RunsWithLabelsOnly) {
   // The label-only table loads back in full.
   const RunOutcome second = run();
   EXPECT_NE(second.console.find(" Got to line         8784 " + blanks(19) + "\n"), std::string::npos);
-  EXPECT_EQ(second.errors, "");
+  EXPECT_EQ(second.errors, first.errors);  // the note alone
   EXPECT_EQ(second.status, 0);
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }

@@ -193,7 +193,9 @@ TEST_F(DryRun, StopsAsTheRunWhenTheMissingDataFileCannotBeCreated) {
   EXPECT_EQ(dry.status, 30);
   EXPECT_EQ(real.status, 30);
   EXPECT_EQ(dry.errors, real.errors);
-  EXPECT_EQ(dry.errors, "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data\n");
+  EXPECT_EQ(dry.errors,
+            "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data: the directory "
+            "debug must exist in the working directory (mkdir debug)\n");
   EXPECT_TRUE(same_text(dry.console, real.console));
 }
 

@@ -21,7 +21,8 @@ TEST_F(RunReport, NoDebugDirectoryEndsTheRunWithError30AfterTheStartLine) {
   const RunOutcome outcome = run();
   EXPECT_EQ(outcome.console, " \n");
   EXPECT_EQ(outcome.errors,
-            "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data\n");
+            "kestrune: error 30: open failure (No such file or directory), file debug/missing QV data: the directory "
+            "debug must exist in the working directory (mkdir debug)\n");
   EXPECT_EQ(outcome.status, 30);
   EXPECT_EQ(read("runReport.txt"), started);
   EXPECT_FALSE(fs::exists(at("debug")));  // not created by the run

@@ -135,7 +135,9 @@ TEST_F(RunSequence, MissingProviderFileStopsWith99999AndLeavesTheTable) {
   append(console, {" missing hours in the file!", " add blank lines", " run this program twice!!!!",
                    " Input file: provider_hourly.txt" + blanks(41), "  input file #           0  not found"});
   EXPECT_TRUE(same_text(outcome.console, console_text(console)));
-  EXPECT_EQ(outcome.errors, "99999\n");
+  EXPECT_EQ(outcome.errors,
+            "kestrune: the provider file provider_hourly.txt is not there (No such file or directory); line 2 of "
+            "2024_Kestrune.cfg names it: put the provider's file there, or correct its name on that line\n99999\n");
   EXPECT_EQ(outcome.status, 99999);
   EXPECT_EQ(read("table_2024.txt"), old_table);
   EXPECT_EQ(read("runReport.txt"), started);

@@ -122,7 +122,9 @@ TEST_F(BlankNames, ABlankProviderFileNameIsAMissingProviderFile) {
   const RunOutcome outcome = run();
   EXPECT_TRUE(outcome.console.ends_with(" Input file: " + blanks(60) + "\n  input file #           0  not found\n"))
       << outcome.console;
-  EXPECT_EQ(outcome.errors, "99999\n");
+  EXPECT_EQ(outcome.errors,
+            "kestrune: line 2 of 2024_Kestrune.cfg names no provider file (characters 13 to 72 are blank): put the "
+            "provider file's name there\n99999\n");
   EXPECT_EQ(outcome.status, 99999);
 }
 

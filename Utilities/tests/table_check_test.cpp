@@ -62,7 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
             "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"LAK2\"" + reorder_advice},
         HeaderCase{
             "renamed", riv_lak_crk, gname({"RIV1", "LAK2", "CRK4"}),
-            "kestrune: table.txt column 3 holds \"CRK3\" where 2024_Kestrune.cfg names \"CRK4\"" + reorder_advice},
+            "kestrune: table.txt column 3 holds \"CRK3\" where 2024_Kestrune.cfg names \"CRK4\": if the location was "
+            "renamed, rename the column in line 1 of table.txt as well (the name ends at character 52), which keeps "
+            "the year's values; otherwise put \"CRK3\" back in 2024_Kestrune.cfg"},
+        HeaderCase{
+            "renamed, and one added", riv_lak_crk, gname({"RIV9", "LAK2", "CRK3", "NEW4"}),
+            "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"RIV9\": if the location was "
+            "renamed, rename the column in line 1 of table.txt as well (the name ends at character 28), which keeps "
+            "the year's values; otherwise put \"RIV1\" back in 2024_Kestrune.cfg"},
+        HeaderCase{
+            // a name moved where another was renamed: the order is wrong first
+            "renamed and moved", riv_lak_crk, gname({"LAK2", "RIV9", "CRK3"}),
+            "kestrune: table.txt column 1 holds \"RIV1\" where 2024_Kestrune.cfg names \"LAK2\"" + reorder_advice},
         HeaderCase{
             "removed from the middle", riv_lak_crk, gname({"RIV1", "CRK3"}),
             "kestrune: table.txt column 2 holds \"LAK2\" where 2024_Kestrune.cfg names \"CRK3\"" + reorder_advice},
@@ -121,11 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LabelMessage, LastYearsTableSaysHowToFinishIt) {
   EXPECT_EQ(label_mismatch("2024-01-01 01:00   ", 1, 2, 2025, names),
             "kestrune: table.txt holds the hours of 2024 (line 2 is labelled 2024-01-01 01:00) and this run is for "
-            "2025: finish it with --year 2024, then point the configuration at a new table file");
+            "2025: finish it with kestrune --year 2024 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to name "
+            "a new table, for example table_2025.txt");
   // The last row of a year is 00:00 on 1 January of the next.
   EXPECT_EQ(label_mismatch("2025-01-01 00:00   ", 8784, 8785, 2025, names),
             "kestrune: table.txt holds the hours of 2024 (line 8785 is labelled 2025-01-01 00:00) and this run is for "
-            "2025: finish it with --year 2024, then point the configuration at a new table file");
+            "2025: finish it with kestrune --year 2024 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to name "
+            "a new table, for example table_2025.txt");
+}
+
+// The command names the key of the configuration; the example name follows
+// the table's own name.
+TEST(LabelMessage, TheExampleTableNameFollowsTheOldOne) {
+  const struct {
+    std::string_view table;
+    std::string_view configuration;
+    std::string_view tail;
+  } cases[] = {
+      {"flows_2024.txt", "7_Kestrune.cfg",
+       "kestrune --year 2024 7, then edit 7_Kestrune.cfg line 3 (Table file) to "
+       "name a new table, for example flows_2025.txt"},
+      {"data.2024/table", "2024_Kestrune.cfg", "for example data.2024/table_2025"},
+      {"tables/2024.d/hourly.txt", "2024_Kestrune.cfg", "for example tables/2024.d/hourly_2025.txt"},
+      {"y2024/flows-2024-final.txt", "2024_Kestrune.cfg", "for example y2024/flows-2025-final.txt"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = label_mismatch("2024-01-01 01:00   ", 1, 2, 2025, TableNames{c.table, c.configuration});
+    EXPECT_TRUE(message.ends_with(c.tail)) << message;
+  }
 }
 
 TEST(LabelMessage, ShiftedRowSaysWhatWasFoundAndWhatWasExpected) {

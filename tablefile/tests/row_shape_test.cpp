@@ -32,12 +32,14 @@ TEST(FirstControlCharacter, FindsEveryControlCharacterAtEveryPlace) {
       text[at] = static_cast<char>(c);
       EXPECT_EQ(first_control_character(text, 40), at) << at << ' ' << c;
       EXPECT_EQ(first_control_character(text, at), std::string_view::npos) << at << ' ' << c;
+      EXPECT_EQ(label_has_control_character(text.data()), at < 16) << at << ' ' << c;
     }
   }
   // Letters of other scripts (UTF-8) and every printable character are none.
   std::string printable = "\xc3\xa9\xe2\x82\xac\xff\x80";
   for (int c = 0x20; c < 0x7f; ++c) printable += static_cast<char>(c);
   EXPECT_EQ(first_control_character(printable, printable.size()), std::string_view::npos);
+  for (std::size_t at = 0; at + 16 <= printable.size(); ++at) EXPECT_FALSE(label_has_control_character(&printable[at]));
 }
 
 struct ShapeCase {
@@ -61,7 +63,9 @@ TEST(RowShape, NamesTheColumnWhereTheRowGoesWrong) {
       {"", RowShape::Fault::Short, 1},
       {"2024-02-11 15:00\t      8.263       5.125", RowShape::Fault::ControlCharacter, 17},
       {"2024-02-11\t15:00      13.221       8.263       5.125", RowShape::Fault::ControlCharacter, 11},
-      {"2024-02-11 15:00      13.221       8.263      \x1b" "5.125", RowShape::Fault::ControlCharacter, 47},
+      {"2024-02-11 15:00      13.221       8.263      \x1b"
+       "5.125",
+       RowShape::Fault::ControlCharacter, 47},
   };
   for (const ShapeCase& c : cases) {
     const RowShape shape = row_shape(c.record, 52);

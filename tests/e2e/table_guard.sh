@@ -109,7 +109,7 @@ case_name=year_turn
 fresh
 snapshot
 run "${jan1[*]}" 2024
-expect_stop 65 "kestrune: table.txt holds the hours of 2024 (line 2 is labelled 2024-01-01 01:00) and this run is for 2025: finish it with --year 2024, then point the configuration at a new table file"
+expect_stop 65 "kestrune: table.txt holds the hours of 2024 (line 2 is labelled 2024-01-01 01:00) and this run is for 2025: finish it with kestrune --year 2024 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to name a new table, for example table_2025.txt"
 
 # --year finishes December: 31 December 23:00 and 00:00 of 1 January land on
 # the last two rows; the 2025 record after them has no row in a 2024 table.
@@ -154,11 +154,14 @@ stop_case reordered 65 "kestrune: table.txt column 1 holds \"RIV1\" where 2024_K
   'configuration 2024_Kestrune.cfg provider.txt table.txt 3 LAK2 RIV1 CRK3'
 stop_case removed 65 "kestrune: table.txt column 2 holds \"LAK2\" where 2024_Kestrune.cfg names \"CRK3\"$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 2 RIV1 CRK3'
-stop_case count_smaller 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 2 (column 3 holds \"CRK3\")$only_add" \
+stop_case count_smaller 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: 2 and 1 more line follows, not used: CRK3; raise the count to use them as locations
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 2 (column 3 holds \"CRK3\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 2 RIV1 LAK2 CRK3'
-stop_case count_zero 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
+stop_case count_zero 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: 0 and 3 more lines follow, not used: RIV1, LAK2, CRK3; raise the count to use them as locations
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 0 RIV1 LAK2 CRK3'
-stop_case count_negative 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
+stop_case count_negative 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: -5 and 3 more lines follow, not used: RIV1, LAK2, CRK3; raise the count to use them as locations
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt -5 RIV1 LAK2 CRK3'
 stop_case provider_named_as_table 65 "kestrune: 2024_Kestrune.cfg names ./provider.txt as both the provider file and the table file; give the table a file name of its own" \
   'configuration 2024_Kestrune.cfg provider.txt ./provider.txt 3 RIV1 LAK2 CRK3'
@@ -176,7 +179,7 @@ stop_case blank_line_in_rows 65 "kestrune: table.txt line 101 is blank: each lin
   'awk "NR == 101 { print \"\" } { print }" table.txt >t && mv t table.txt'
 stop_case row_dropped 65 "kestrune: table.txt line 101 is labelled \"2024-01-05 05:00\" where row 100 of 2024 is \"2024-01-05 04:00\"; each line after the header holds the next hour of the year: remove blank or extra lines before it, or put back missing ones" \
   'sed -i 101d table.txt'
-stop_case next_years_table 65 "kestrune: table.txt holds the hours of 2025 (line 2 is labelled 2025-01-01 01:00) and this run is for 2024: finish it with --year 2025, then point the configuration at a new table file" \
+stop_case next_years_table 65 "kestrune: table.txt holds the hours of 2025 (line 2 is labelled 2025-01-01 01:00) and this run is for 2024: finish it with kestrune --year 2025 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to name a new table, for example table_2024.txt" \
   'year_table table.txt 2025 RIV1 LAK2 CRK3'
 
 # --- names that do not fit their field -----------------------------------------
@@ -203,7 +206,8 @@ stop_case provider_is_directory 30 "kestrune: error 30: open failure (Is a direc
   'rm provider.txt && mkdir provider.txt'
 grep -qx " Problems opening " "$work.out" && grep -q "^ provider.txt  " "$work.out" ||
   fail "console: '$(tail -n 3 "$work.out")'"
-stop_case key_not_a_number 64 "kestrune: error 64: input conversion error, file internal read" : 2O24
+stop_case key_not_a_number 64 "kestrune: the key must be a number (its first four characters name the configuration: 2024 reads 2024_Kestrune.cfg), not \"2O24\"
+kestrune: error 64: input conversion error, file internal read" : 2O24
 [[ $out == " " ]] || fail "console after the key: '$out'"
 stop_case count_not_a_number 64 "kestrune: error 64: input conversion error, file 2024_Kestrune.cfg" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 3-4 RIV1 LAK2 CRK3'

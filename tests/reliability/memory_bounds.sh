@@ -56,7 +56,8 @@ for count in 1000000000 2147483647; do
     printf 'Locations: %d\r\nNames:\r\nG001\r\nG002\r\n' "$count"
   } >"$work/2024_Kestrune.cfg"
   measure 24
-  [[ $(cat "$scratch/err") == "kestrune: error 24: end of file during read, file 2024_Kestrune.cfg" ]] ||
+  [[ $(cat "$scratch/err") == "kestrune: 2024_Kestrune.cfg line 4 says Locations: $count but only 2 names follow: add the missing names, one per line, or lower the count
+kestrune: error 24: end of file during read, file 2024_Kestrune.cfg" ]] ||
     fail "count $count: error stream '$(cat "$scratch/err")'"
   echo "count $count: error 24 after ${ms} ms, peak ${kib} KiB"
   ((kib <= small + 8192)) || fail "count $count took $((kib - small)) KiB more than a small run"
