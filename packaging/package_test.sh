@@ -40,7 +40,9 @@ echo "package: $(basename "$deb")"
 (($(dpkg-deb -f "$deb" Description | wc -l) > 1)) || fail "no extended description"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *"libc6 (>= "* ]] || fail "no versioned dependency on the C library: Depends: $depends"
-[[ $depends == *"libstdc++6 (>= "* ]] || fail "no versioned dependency on the C++ library: Depends: $depends"
+# The C++ runtime is linked in statically; a dependency on it would need a version too.
+[[ $depends != *libstdc++6* || $depends == *"libstdc++6 (>= "* ]] ||
+  fail "no versioned dependency on the C++ library: Depends: $depends"
 
 # A search path without dpkg-shlibdeps: no package, and the reason.
 if env PATH=/nonexistent "$cpack" -G DEB --config "$config" -B "$scratch/without" >"$scratch/without.log" 2>&1; then

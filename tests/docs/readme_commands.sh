@@ -104,12 +104,8 @@ check_by_name() {
   local -a words
   read -r -a words <<<"$1"
   while ((${#words[@]})) && [[ ${words[0]} == *=* || ${words[0]} == sudo ]]; do words=("${words[@]:1}"); done
-  # A crontab line: its five time fields, then a cd before the command.
+  # A crontab line: its five time fields before the command.
   if [[ ${words[0]:-} =~ ^[0-9*] ]] && ((${#words[@]} > 5)); then words=("${words[@]:5}"); fi
-  if [[ ${words[0]:-} == cd ]]; then
-    while ((${#words[@]})) && [[ ${words[0]} != '&&' ]]; do words=("${words[@]:1}"); done
-    words=("${words[@]:1}")
-  fi
   ((${#words[@]})) || return 0
   local command=${words[0]} n shown="${words[*]}"
   case $command in
@@ -234,6 +230,8 @@ run_block() {
       while IFS= read -r line; do
         line=${line%%#*}
         [[ $line =~ [^[:space:]] ]] || continue
+        # A command's output in a word ($(date +%F)) stands for one word.
+        while [[ $line =~ ^(.*)\$\([^\)]*\)(.*)$ ]]; do line="${BASH_REMATCH[1]}WORD${BASH_REMATCH[2]}"; done
         # Each command of the line: split at && || ; | and parentheses.
         line=${line//&&/;}
         line=${line//||/;}
