@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <string>
 
+#include "Utilities/run_locks.h"
 #include "Utilities/run_sequence.h"
 #include "Utilities/tests/run_fixture.h"
 
@@ -52,6 +53,11 @@ class SpecialFiles : public RunFixture, public ::testing::WithParamInterface<Spe
     const auto start = std::chrono::steady_clock::now();
     RunOutcome outcome = run();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // A table in /dev has its directory locked like any other, and a run of
+    // another test in /dev at the same moment makes this one wait a moment
+    // and say so: that line is the lock at work, not the case's outcome.
+    const std::string waiting = std::string(waiting_text) + "/dev\n";
+    if (const auto at = outcome.errors.find(waiting); at != std::string::npos) outcome.errors.erase(at, waiting.size());
     return outcome;
   }
 };
