@@ -30,6 +30,7 @@ awk -v nl="$nl" -v year="$year" 'BEGIN {
 cp "$scratch/old" "$work/table.txt"
 start=$(date +%s%N)
 run_now() { cd "$work" && exec "$binary" 1 >/dev/null 2>&1; }
+binary_path=$(readlink -f "$binary")
 (run_now) || fail "the uninterrupted run failed"
 duration_ms=$(( ($(date +%s%N) - start) / 1000000 + 1 ))
 cp "$work/table.txt" "$scratch/new"
@@ -43,6 +44,13 @@ for ((n = 1; n <= kills; n++)); do
     cp "$scratch/old" "$work/table.txt"
     (run_now) &
     pid=$!  # the program itself: the subshell replaces itself with it
+    # The signal is meant for the program: until the subshell has replaced
+    # itself, a signal would reach the shell (and its exit trap) instead.
+    for ((wait_ms = 0; wait_ms < 1000; wait_ms++)); do
+      [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$binary_path" ]] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.001
+    done
     delay_ms=$((RANDOM % (duration_ms * 5 / 4)))
     sleep "$(printf '0.%03d' "$delay_ms")"
     kill "-$signal" "$pid" 2>/dev/null
