@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Utilities/console_output.h"
 #include "Utilities/program_info.h"
 #include "Utilities/run_sequence.h"
 #include "textrecords/os_file.h"
@@ -31,7 +32,11 @@ std::string local_date() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: none may take the place of the console.
+  kestrune::os::keep_standard_descriptors_open();
   std::ios::sync_with_stdio(false);
+  // The console keeps the reason a write to it failed, for the run's end.
+  const kestrune::ConsoleOutput console(std::cout);
   // The run writes "\n"; the console gets the system's line end.
   kestrune::os::use_console_line_ends();
   // A file size limit makes a write fail (error 38, "File too large") rather

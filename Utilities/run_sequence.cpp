@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Utilities/configuration.h"
+#include "Utilities/console_output.h"
 #include "Utilities/hourly_table.h"
 #include "Utilities/hourly_table_file.h"
 #include "Utilities/location_matching.h"
@@ -109,8 +110,40 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
     report += trim_blanks(c.OUTPUTFILENAME);
     report += " was merged; its changes were not written to ";
     report += name;
+    throw RunStop{merged_but_status, std::move(report)};
   }
   throw RunStop{error_number(s), std::move(report)};
+}
+
+// Runs a step that comes after the table was replaced: a stop there is
+// status 75, its report followed by a line saying the table was merged and
+// what was not written.
+template <typename Step>
+void after_merge(const Configuration& c, std::string_view not_written, Step&& step) {
+  try {
+    step();
+  } catch (RunStop& s) {
+    if (s.exit_status == merged_but_status) throw;
+    std::string report = std::move(s.message);
+    if (!report.empty()) report += '\n';
+    report += "kestrune: ";
+    report += trim_blanks(c.OUTPUTFILENAME);
+    report += " was merged; ";
+    report += not_written;
+    throw RunStop{merged_but_status, std::move(report)};
+  }
+}
+
+// What a failed standard output lost, said at the end of the run.
+std::string console_failure_report(const RunState& run, const std::string& reason) {
+  if (run.env.dry_run) return io_error_report(IoStatus::WriteError, "standard output", reason);
+  std::string report = "kestrune: ";
+  report += trim_blanks(run.config.OUTPUTFILENAME);
+  report += run.env.changes == "-" ? " was merged; its changes were not written to standard output ("
+                                   : " was merged; standard output was not written whole (";
+  report += reason;
+  report += ')';
+  return report;
 }
 
 // Each step is handed the parts of the run it reads or writes; the order
@@ -148,10 +181,12 @@ void run_steps(RunState& run) {
   }
   // The table is replaced: only now may a record of its changes exist.
   if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year);
-  close_missing_data_file(io, run.missing_data);
+  after_merge(run.config, "debug/missing QV data was not written whole",
+              [&] { close_missing_data_file(io, run.missing_data); });
   closing_summary(io, run.config);
   (void)run.provider.file.close();
-  append_to_run_report(io, normal_ending_line);
+  after_merge(run.config, "the run's end line was not written to runReport.txt",
+              [&] { append_to_run_report(io, normal_ending_line); });
   // "Time ofrun:" and the compile-date line are kept exactly as they stand on
   // purpose: files and logs of years depend on them.
   say(io, {out("Time ofrun:"), out(run.date.YEAR), out(run.date.MON), out(run.date.DAY), out(unset_number)});
@@ -184,6 +219,11 @@ std::int32_t run_kestrune(const RunEnvironment& environment) {
       run_steps(*run);
     } catch (const RunStop& s) {
       return report_and_end(s.message, s.exit_status);
+    }
+    // A normal end only when the console got every line.
+    if (const std::string reason = output_failure(environment.console); !reason.empty()) {
+      return report_and_end(console_failure_report(*run, reason),
+                            environment.dry_run ? error_number(IoStatus::WriteError) : merged_but_status);
     }
   } catch (const std::bad_alloc&) {
     return report_and_end(out_of_memory_report, unexpected_failure_status);
