@@ -140,8 +140,17 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
       std::string message = "kestrune: ";
       message += trim_blanks(c.FLN);
       message += " names ";
-      message += table_name(c);
-      message += " as both the provider file and the table file; give the table a file name of its own";
+      if (const std::string_view provider_name = trim_blanks(c.INPUTFILENAME); provider_name == table_name(c)) {
+        message += table_name(c);
+        message += " as both the provider file and the table file";
+      } else {
+        // Two names (links) of one file: each as the configuration gives it.
+        message += provider_name;
+        message += " as the provider file and ";
+        message += table_name(c);
+        message += " as the table file, which are one file";
+      }
+      message += "; give the table a file name of its own";
       stop_on_data_error(message);
     }
   }
