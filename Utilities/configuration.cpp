@@ -106,6 +106,7 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
     require_number(io, list_read(file, items), file.name(), file.reason());
   }
   // A negative count runs as a table without locations.
+  c.NL_given = c.NL;
   if (c.NL < 0) c.NL = 0;
   say(io, {out(c.JUNK.sub(1, 8)), out(c.NL)});
 

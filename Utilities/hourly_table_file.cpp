@@ -61,7 +61,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
   if (!ok(file.open(path, OpenMode::ReadExisting, table_name(c)))) {
     cannot_open(io, c, "Problems opening :", 40, file.reason());
   }
-  const TableNames names{table_name(c), trim_blanks(c.FLN)};
+  const TableNames names{table_name(c), trim_blanks(c.FLN), std::min(c.NL_given, 0)};
 
   std::string_view header;
   require(io, file.next_record(header), file);

@@ -89,7 +89,13 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
     message += " locations where ";
     message += names.configuration;
     message += " names ";
-    message += std::to_string(GNAME.size());
+    if (names.negative_count < 0 && GNAME.empty()) {
+      message += "none (its location count, ";
+      message += std::to_string(names.negative_count);
+      message += ", is taken as 0)";
+    } else {
+      message += std::to_string(GNAME.size());
+    }
     message += " (column ";
     message += std::to_string(GNAME.size() + 1);
     message += " holds ";

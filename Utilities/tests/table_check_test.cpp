@@ -125,6 +125,15 @@ TEST(LabelMessage, LastYearsTableSaysHowToFinishIt) {
             "2025: finish it with --year 2024, then point the configuration at a new table file");
 }
 
+// A negative location count, which the run takes as 0, is said as given.
+TEST(HeaderMessage, ANegativeCountIsSaidAsTheConfigurationGivesIt) {
+  const TableNames negative{"table.txt", "2024_Kestrune.cfg", -5};
+  EXPECT_EQ(header_mismatch(riv_lak_crk, gname({}), negative),
+            "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names none (its location count, -5, is "
+            "taken as 0) (column 1 holds \"RIV1\")" +
+                reorder_advice);
+}
+
 // Years are shown as --year takes them, in four digits.
 TEST(LabelMessage, YearsBelowOneThousandAreFourDigits) {
   EXPECT_EQ(label_mismatch("0002-01-01 01:00   ", 1, 2, 1, names),

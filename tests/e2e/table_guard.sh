@@ -158,7 +158,7 @@ stop_case count_smaller 65 "kestrune: table.txt holds 3 locations where 2024_Kes
   'configuration 2024_Kestrune.cfg provider.txt table.txt 2 RIV1 LAK2 CRK3'
 stop_case count_zero 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 0 RIV1 LAK2 CRK3'
-stop_case count_negative 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
+stop_case count_negative 65 "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names none (its location count, -5, is taken as 0) (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt -5 RIV1 LAK2 CRK3'
 stop_case provider_named_as_table 65 "kestrune: 2024_Kestrune.cfg names provider.txt as the provider file and ./provider.txt as the table file, which are one file; give the table a file name of its own" \
   'configuration 2024_Kestrune.cfg provider.txt ./provider.txt 3 RIV1 LAK2 CRK3'
