@@ -62,9 +62,20 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     cannot_open(io, c, "Problems opening :", 40, file.reason());
   }
   const TableNames names{table_name(c), trim_blanks(c.FLN), std::min(c.NL_given, 0)};
+  // A line longer than a line of this table can be is passed over without
+  // being held, and stops the run.
+  file.limit_record_length(longest_table_line(c.NL));
+  const auto too_long = [&](std::size_t line) {
+    stop_on_data_error("kestrune: " + std::string(table_name(c)) + " line " + std::to_string(line) +
+                       " is longer than a line of a table of " + std::to_string(c.NL) + " locations can be (" +
+                       std::to_string(longest_table_line(c.NL)) + " characters): check the table file name in " +
+                       std::string(trim_blanks(c.FLN)) + ", or mend the line");
+  };
 
   std::string_view header;
-  require(io, file.next_record(header), file);
+  const IoStatus header_read = file.next_record(header);
+  if (header_read == IoStatus::SyntaxError) too_long(1);
+  require(io, header_read, file);
   if (const std::string mismatch = header_mismatch(header, c.GNAME, names); !mismatch.empty()) {
     stop_on_data_error(mismatch);
   }
@@ -80,6 +91,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     std::string_view record;
     const IoStatus read = file.next_record(record);
     if (read == IoStatus::EndOfFile) break;
+    if (read == IoStatus::SyntaxError) too_long(static_cast<std::size_t>(k) + 1);
     // A failing disk is no end of the table: taking it for one would drop the
     // rows after it at the rewrite.
     require(io, read, file);

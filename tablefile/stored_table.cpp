@@ -15,6 +15,8 @@ IoStatus read_stored_table(const std::filesystem::path& path, std::string_view d
   table.locations = std::max(locations, 0);
   TextFile file;
   if (const IoStatus s = file.open(path, OpenMode::ReadExisting, display_name); !ok(s)) return s;
+  // A line longer than the table's can be is passed over, not held.
+  file.limit_record_length(longest_table_line(table.locations));
 
   FixedText<19> header;
   const InItem header_item[] = {in(header)};
