@@ -11,9 +11,20 @@
 #include "Utilities/console_output.h"
 #include "Utilities/program_info.h"
 #include "Utilities/run_sequence.h"
+#include "textrecords/io_status.h"
 #include "textrecords/os_file.h"
 
 namespace {
+
+// --help and --version: the text, then status 0 only when it got there.
+int information(std::string_view option) {
+  std::cout << kestrune::kestrune_information(option);
+  if (const std::string reason = kestrune::output_failure(std::cout); !reason.empty()) {
+    std::cerr << kestrune::io_error_report(kestrune::IoStatus::WriteError, "standard output", reason) << '\n';
+    return kestrune::error_number(kestrune::IoStatus::WriteError);
+  }
+  return 0;
+}
 
 // The local date as yyyymmdd.
 std::string local_date() {
@@ -46,11 +57,9 @@ int main(int argc, char** argv) {
   const kestrune::KestruneArguments command = kestrune::read_kestrune_arguments(arguments);
   switch (command.action) {
     case kestrune::KestruneArguments::Action::Help:
-      std::cout << kestrune::kestrune_information("--help");
-      return 0;
+      return information("--help");
     case kestrune::KestruneArguments::Action::Version:
-      std::cout << kestrune::kestrune_information("--version");
-      return 0;
+      return information("--version");
     case kestrune::KestruneArguments::Action::Refuse:
       std::cerr << command.refusal;
       return kestrune::usage_error_status;

@@ -54,6 +54,15 @@ case_of full 75 "kestrune: table.txt was merged; its changes were not written to
 case_of full 38 "kestrune: error 38: error during write $full, file standard output" --dry-run
 case_of closed 38 "kestrune: error 38: error during write $closed, file standard output" --dry-run --changes -
 
+# --help and --version that do not reach standard output: error 38.
+for option in --help --version; do
+  "$binary" "$option" >/dev/full 2>"$scratch/err"
+  status=$?
+  ((status == 38)) || fail "$option on /dev/full: exit status $status, not 38"
+  [[ $(cat "$scratch/err") == "kestrune: error 38: error during write $full, file standard output" ]] ||
+    fail "$option on /dev/full: error stream '$(cat "$scratch/err")'"
+done
+
 # kestrune-summary: every output to standard output, closed and full.
 fresh
 (cd "$work" && exec "$binary" --year 2024 2024) >/dev/null 2>&1 || fail "the run before the summaries failed"
