@@ -10,6 +10,8 @@
 #include "textrecords/os_file.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened: none may take the place of the console.
+  kestrune::os::keep_standard_descriptors_open();
   std::ios::sync_with_stdio(false);
   // The summary writes "\n"; the console gets the system's line end.
   kestrune::os::use_console_line_ends();

@@ -202,6 +202,10 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   const bool period = options.from || options.to;
   const RowRange range = rows_in_period(year.year, table.rows, options.from ? &*options.from : nullptr,
                                         options.to ? &*options.to : nullptr);
+  if (table.rows == 0 && !period) {
+    env.errors << program << table_name << " holds a header and no rows\n";
+    return summary_failure;
+  }
   if (range.first > range.last) {
     env.errors << program << "no row of " << table_name << " lies in the period asked for";
     if (table.rows > 0) {

@@ -41,8 +41,50 @@ void put(std::string& text, std::int32_t value) {
   text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+// The length of the UTF-8 sequence that starts at `at`, or 0 when the bytes
+// there are none (a stray continuation, an overlong form, a surrogate,
+// U+FFFE and U+FFFF, which XML does not take, a sequence cut short).
+std::size_t utf8_length(std::string_view raw, std::size_t at) {
+  const auto byte = [&raw](std::size_t i) { return i < raw.size() ? static_cast<unsigned char>(raw[i]) : 0U; };
+  const auto continuation = [&byte](std::size_t i) { return (byte(i) & 0xC0U) == 0x80U; };
+  const unsigned b0 = byte(at);
+  const unsigned b1 = byte(at + 1);
+  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(at + 1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    const bool second = b0 == 0xE0   ? (b1 >= 0xA0 && b1 <= 0xBF)
+                        : b0 == 0xED ? (b1 >= 0x80 && b1 <= 0x9F)
+                                     : continuation(at + 1);
+    if (!second || !continuation(at + 2)) return 0;
+    const bool not_a_character = b0 == 0xEF && b1 == 0xBF && (byte(at + 2) == 0xBE || byte(at + 2) == 0xBF);
+    return not_a_character ? 0 : 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    const bool second = b0 == 0xF0   ? (b1 >= 0x90 && b1 <= 0xBF)
+                        : b0 == 0xF4 ? (b1 >= 0x80 && b1 <= 0x8F)
+                                     : continuation(at + 1);
+    return second && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Text as XML character data: the markup characters escaped, control
+// characters as "?", UTF-8 as it is, and every byte that is not part of
+// UTF-8 taken as Latin-1 (m\xb3/s typed in a Latin-1 terminal is m³/s), so
+// the picture is always XML whatever the text's encoding.
 void put_escaped(std::string& text, std::string_view raw) {
-  for (const char c : raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      if (const std::size_t length = utf8_length(raw, i); length != 0) {
+        text.append(raw, i, length);
+        i += length - 1;
+      } else {
+        const auto latin1 = static_cast<unsigned char>(c);
+        text += static_cast<char>(0xC0U | (latin1 >> 6U));
+        text += static_cast<char>(0x80U | (latin1 & 0x3FU));
+      }
+      continue;
+    }
     switch (c) {
       case '&':
         text += "&amp;";

@@ -8,11 +8,23 @@
 #include <string_view>
 #include <vector>
 
+#include "Utilities/console_output.h"
 #include "Utilities/program_info.h"
 #include "Utilities/run_sequence.h"
+#include "textrecords/io_status.h"
 #include "textrecords/os_file.h"
 
 namespace {
+
+// --help and --version: the text, then status 0 only when it got there.
+int information(std::string_view option) {
+  std::cout << kestrune::kestrune_information(option);
+  if (const std::string reason = kestrune::output_failure(std::cout); !reason.empty()) {
+    std::cerr << kestrune::io_error_report(kestrune::IoStatus::WriteError, "standard output", reason) << '\n';
+    return kestrune::error_number(kestrune::IoStatus::WriteError);
+  }
+  return 0;
+}
 
 // The local date as yyyymmdd.
 std::string local_date() {
@@ -31,7 +43,11 @@ std::string local_date() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: none may take the place of the console.
+  kestrune::os::keep_standard_descriptors_open();
   std::ios::sync_with_stdio(false);
+  // The console keeps the reason a write to it failed, for the run's end.
+  const kestrune::ConsoleOutput console(std::cout);
   // The run writes "\n"; the console gets the system's line end.
   kestrune::os::use_console_line_ends();
   // A file size limit makes a write fail (error 38, "File too large") rather
@@ -41,11 +57,9 @@ int main(int argc, char** argv) {
   const kestrune::KestruneArguments command = kestrune::read_kestrune_arguments(arguments);
   switch (command.action) {
     case kestrune::KestruneArguments::Action::Help:
-      std::cout << kestrune::kestrune_information("--help");
-      return 0;
+      return information("--help");
     case kestrune::KestruneArguments::Action::Version:
-      std::cout << kestrune::kestrune_information("--version");
-      return 0;
+      return information("--version");
     case kestrune::KestruneArguments::Action::Refuse:
       std::cerr << command.refusal;
       return kestrune::usage_error_status;

@@ -14,6 +14,8 @@ namespace {
 
 // The last character of a file name's field on configuration lines 2 and 3.
 constexpr std::size_t file_name_field_end = 72;
+// The longest configuration line read: far more than any line can use.
+constexpr std::size_t longest_configuration_line = std::size_t{64} << 10;
 
 // The configuration file's records as a layout reads them, the last one kept
 // for a look at what the layout leaves unread.
@@ -167,6 +169,9 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
   // first read, which then fails with the status of the open.
   TextFile file;
   (void)file.open(path_in_run(io, c.FLN), OpenMode::ReadExisting, trim_blanks(c.FLN));
+  // Its lines are short: a line longer than any of them can use is passed
+  // over without being held, and read as a syntax error (59).
+  file.limit_record_length(longest_configuration_line);
   require(io, list_read(file, {}), file);
 
   read_file_name_line(io, file, c.JUNK, c.INPUTFILENAME);
@@ -178,6 +183,7 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
   }
   const NameCount count{std::string(trim_blanks(c.JUNK.view())), c.NL, file.records_read()};
   // A negative count runs as a table without locations.
+  c.NL_given = c.NL;
   if (c.NL < 0) c.NL = 0;
   say(io, {out(c.JUNK.sub(1, 8)), out(c.NL)});
 

@@ -75,10 +75,21 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
   if (!ok(file.open(path, OpenMode::ReadExisting, table_name(c)))) {
     cannot_open(io, c, "Problems opening :", 40, file.reason());
   }
-  const TableNames names{table_name(c), trim_blanks(c.FLN)};
+  const TableNames names{table_name(c), trim_blanks(c.FLN), std::min(c.NL_given, 0)};
+  // A line longer than a line of this table can be is passed over without
+  // being held, and stops the run.
+  file.limit_record_length(longest_table_line(c.NL));
+  const auto too_long = [&](std::size_t line) {
+    stop_on_data_error("kestrune: " + std::string(table_name(c)) + " line " + std::to_string(line) +
+                       " is longer than a line of a table of " + std::to_string(c.NL) + " locations can be (" +
+                       std::to_string(longest_table_line(c.NL)) + " characters): check the table file name in " +
+                       std::string(trim_blanks(c.FLN)) + ", or mend the line");
+  };
 
   std::string_view header;
-  require(io, file.next_record(header), file);
+  const IoStatus header_read = file.next_record(header);
+  if (header_read == IoStatus::SyntaxError) too_long(1);
+  require(io, header_read, file);
   if (const std::string mismatch = header_mismatch(header, c.GNAME, names); !mismatch.empty()) {
     stop_on_data_error(mismatch);
   }
@@ -98,6 +109,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     std::string_view record;
     const IoStatus read = file.next_record(record);
     if (read == IoStatus::EndOfFile) break;
+    if (read == IoStatus::SyntaxError) too_long(static_cast<std::size_t>(k) + 1);
     // A failing disk is no end of the table: taking it for one would drop the
     // rows after it at the rewrite.
     require(io, read, file);
@@ -182,8 +194,17 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
       std::string message = "kestrune: ";
       message += trim_blanks(c.FLN);
       message += " names ";
-      message += table_name(c);
-      message += " as both the provider file and the table file; give the table a file name of its own";
+      if (const std::string_view provider_name = trim_blanks(c.INPUTFILENAME); provider_name == table_name(c)) {
+        message += table_name(c);
+        message += " as both the provider file and the table file";
+      } else {
+        // Two names (links) of one file: each as the configuration gives it.
+        message += provider_name;
+        message += " as the provider file and ";
+        message += table_name(c);
+        message += " as the table file, which are one file";
+      }
+      message += "; give the table a file name of its own";
       stop_on_data_error(message);
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Utilities/configuration.h"
+#include "Utilities/console_output.h"
 #include "Utilities/hourly_table.h"
 #include "Utilities/hourly_table_file.h"
 #include "Utilities/location_matching.h"
@@ -113,14 +114,49 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
     report += done;
     report += "; its changes were not written to ";
     report += name;
+    throw RunStop{merged_but_status, std::move(report)};
   }
   throw RunStop{error_number(s), std::move(report)};
 }
 
-// The last lines of a run that reached its end: the run report's end line
-// and three console lines.
-void normal_ending(RunIo& io, const RunDate& date) {
-  append_to_run_report(io, normal_ending_line);
+// Runs a step that comes after the table was replaced: a stop there is
+// status 75, its report followed by a line saying the table was merged (or
+// reverted) and what was not written.
+template <typename Step>
+void after_merge(const Configuration& c, std::string_view done, std::string_view not_written, Step&& step) {
+  try {
+    step();
+  } catch (RunStop& s) {
+    if (s.exit_status == merged_but_status) throw;
+    std::string report = std::move(s.message);
+    if (!report.empty()) report += '\n';
+    report += "kestrune: ";
+    report += trim_blanks(c.OUTPUTFILENAME);
+    report += " was ";
+    report += done;
+    report += "; ";
+    report += not_written;
+    throw RunStop{merged_but_status, std::move(report)};
+  }
+}
+
+// What a failed standard output lost, said at the end of the run.
+std::string console_failure_report(const RunState& run, const std::string& reason) {
+  if (run.env.dry_run) return io_error_report(IoStatus::WriteError, "standard output", reason);
+  std::string report = "kestrune: ";
+  report += trim_blanks(run.config.OUTPUTFILENAME);
+  report += run.env.revert ? " was reverted; " : " was merged; ";
+  report += run.env.changes == "-" ? "its changes were not written to standard output (" : "standard output was not written whole (";
+  report += reason;
+  report += ')';
+  return report;
+}
+
+// The last lines of a run that reached its end, the table replaced (merged
+// or reverted): the run report's end line and three console lines.
+void normal_ending(RunIo& io, const Configuration& c, const RunDate& date, std::string_view done) {
+  after_merge(c, done, "the run's end line was not written to runReport.txt",
+              [&] { append_to_run_report(io, normal_ending_line); });
   // "Time ofrun:" and the compile-date line are kept exactly as they stand on
   // purpose: files and logs of years depend on them.
   say(io, {out("Time ofrun:"), out(date.YEAR), out(date.MON), out(date.DAY), out(unset_number)});
@@ -180,10 +216,11 @@ void run_steps(RunState& run) {
   }
   // The table is replaced: only now may a record of its changes exist.
   if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year);
-  close_missing_data_file(io, run.missing_data);
+  after_merge(run.config, "merged", "debug/missing QV data was not written whole",
+              [&] { close_missing_data_file(io, run.missing_data); });
   closing_summary(io, run.config);
   (void)run.provider.file.close();
-  normal_ending(io, run.date);
+  normal_ending(io, run.config, run.date, "merged");
 }
 
 // What a revert put back (or, dry, would put back), per location, and the
@@ -236,11 +273,12 @@ std::int32_t revert_steps(RunState& run) {
   write_table_file(io, run.config, run.table);
   // The table is replaced: the run report says so, and only now may a record
   // of the revert's changes exist.
-  append_to_run_report(io, revert_report_line(from, outcome));
+  after_merge(run.config, "reverted", "the revert's line was not written to runReport.txt",
+              [&] { append_to_run_report(io, revert_report_line(from, outcome)); });
   if (run.env.changes) write_changes_file(io, *run.env.changes, run.config, *changes, table_year, "reverted");
   say_revert(io, from, run.config, outcome, table_year);
   closing_summary(io, run.config);
-  normal_ending(io, run.date);
+  normal_ending(io, run.config, run.date, "reverted");
   return status;
 }
 
@@ -265,12 +303,22 @@ std::int32_t run_kestrune(const RunEnvironment& environment) {
   try {
     // The run's data is large (the table alone is 8784 rows): keep it off the stack.
     auto run = std::make_unique<RunState>(environment);
+    std::int32_t status = 0;
     try {
-      if (run->env.revert) return report_and_end({}, revert_steps(*run));
-      run_steps(*run);
+      if (run->env.revert) {
+        status = revert_steps(*run);
+      } else {
+        run_steps(*run);
+      }
     } catch (const RunStop& s) {
       return report_and_end(s.message, s.exit_status);
     }
+    // A normal end only when the console got every line.
+    if (const std::string reason = output_failure(environment.console); !reason.empty()) {
+      return report_and_end(console_failure_report(*run, reason),
+                            environment.dry_run ? error_number(IoStatus::WriteError) : merged_but_status);
+    }
+    return report_and_end({}, status);
   } catch (const std::bad_alloc&) {
     return report_and_end(out_of_memory_report, unexpected_failure_status);
   } catch (const std::exception& e) {

@@ -68,6 +68,7 @@ struct Configuration {
   FixedText<128> INPUTFILENAME;
   FixedText<128> OUTPUTFILENAME;
   std::int32_t NL = 0;
+  std::int32_t NL_given = 0;  // the count as the file gives it, before a negative one is taken as 0
   std::vector<FixedText<4>> GNAME;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "Utilities/hourly_table.h"
 #include "common/gregorian_calendar.h"
@@ -52,6 +53,13 @@ std::string new_table_name(std::string_view table, std::string_view old_year, st
   return name;
 }
 
+// A year as --year takes it: four digits (year 1 is 0001).
+std::string four_digit_year(std::int32_t year) {
+  std::string text = std::to_string(year);
+  if (year >= 0 && text.size() < 4) text.insert(0, 4 - text.size(), '0');
+  return text;
+}
+
 constexpr std::string_view only_add_at_end =
     "; a configuration may only add locations after the table's last column: put the location lines back in the "
     "table's order, or point the configuration at a new table file";
@@ -68,6 +76,14 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
     append_shown(message, table_header_start);
     message += "; check the table file name in ";
     message += names.configuration;
+    return message;
+  }
+  // Lines that end in CR alone read as one line: the whole file would be
+  // taken for a header of thousands of columns.
+  if (header.find('\r') != std::string_view::npos) {
+    message += " ends its lines with CR alone, which a table may not: give it CR LF (or LF) line ends, or point ";
+    message += names.configuration;
+    message += " at the right table file";
     return message;
   }
   // The header's column names, each field's blanks trimmed; blank fields at
@@ -121,7 +137,13 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
     message += " locations where ";
     message += names.configuration;
     message += " names ";
-    message += std::to_string(GNAME.size());
+    if (names.negative_count < 0 && GNAME.empty()) {
+      message += "none (its location count, ";
+      message += std::to_string(names.negative_count);
+      message += ", is taken as 0)";
+    } else {
+      message += std::to_string(GNAME.size());
+    }
     message += " (column ";
     message += std::to_string(GNAME.size() + 1);
     message += " holds ";
@@ -150,7 +172,7 @@ std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t 
   if (label_hour(label, h)) {
     for (const std::int32_t other : {h.year, h.year - 1}) {
       if (other == year || HOUR_INDEX(JULIAN(other, 1, 1), h.year, h.month, h.day, h.hour) != k) continue;
-      const std::string other_year = std::to_string(other);
+      const std::string other_year = four_digit_year(other);
       message += " holds the hours of ";
       message += other_year;
       message += " (line ";
@@ -158,7 +180,7 @@ std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t 
       message += " is labelled ";
       message += shown_label;
       message += ") and this run is for ";
-      message += std::to_string(year);
+      message += four_digit_year(year);
       message += ": finish it with kestrune --year ";
       message += other_year;
       message += ' ';
@@ -166,7 +188,7 @@ std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t 
       message += ", then edit ";
       message += names.configuration;
       message += " line 3 (Table file) to name a new table, for example ";
-      message += new_table_name(names.table, other_year, std::to_string(year));
+      message += new_table_name(names.table, other_year, four_digit_year(year));
       return message;
     }
   }

@@ -20,6 +20,9 @@ namespace kestrune {
 struct TableNames {
   std::string_view table;
   std::string_view configuration;
+  // The location count as the configuration gives it, when that is below 0
+  // (the run takes it as 0); 0 otherwise.
+  std::int32_t negative_count = 0;
 };
 
 // The one-line message for a header row that does not fit the configured

@@ -14,6 +14,8 @@ IoStatus read_stored_table(const std::filesystem::path& path, std::string_view d
   table.locations = std::max(locations, 0);
   TextFile file;
   if (const IoStatus s = file.open(path, OpenMode::ReadExisting, display_name); !ok(s)) return s;
+  // A line longer than the table's can be is passed over, not held.
+  file.limit_record_length(longest_table_line(table.locations));
 
   // The header: the first record that is not blank (a free-format read of
   // it would pass over blank records the same way).

@@ -46,6 +46,15 @@ inline constexpr float missing_value = -999.0F;
 // The most rows a table holds, whatever the year: the hours of a leap year.
 inline constexpr std::int32_t max_rows = 8784;
 
+// The longest line a table of `locations` columns is read with: its label
+// and fields, and room to spare for blanks after them.  A longer line is no
+// line of such a table, and is never held in memory.
+inline constexpr std::size_t table_line_room = std::size_t{64} << 10;
+constexpr std::size_t longest_table_line(std::int32_t locations) noexcept {
+  return table_label_width + table_value_width * static_cast<std::size_t>(locations > 0 ? locations : 0) +
+         table_line_room;
+}
+
 }  // namespace kestrune
 
 namespace kestrune::layouts {

@@ -220,6 +220,14 @@ void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept;
 inline constexpr std::size_t large_page_size = std::size_t{2} << 20;
 void free_pages(void* block, std::size_t bytes) noexcept;
 
+// Makes sure descriptors 0, 1 and 2 are open, so that no file the program
+// opens takes one of them and gets its console text.  One that was closed
+// is opened on the null device for reading only: standard input then reads
+// nothing, and a write to standard output or error fails ("Bad file
+// descriptor") as a write to the closed descriptor would.  Nothing to do on
+// Windows, whose files are handles apart from the console's.
+void keep_standard_descriptors_open() noexcept;
+
 // Puts the standard output and error streams in the system's own line ends:
 // every "\n" the program writes reaches a POSIX console as it is and a
 // Windows one as CR LF (the C runtime's text mode).

@@ -462,6 +462,18 @@ void free_pages(void* block, std::size_t bytes) noexcept {
   if (block != nullptr) (void)::munmap(block, whole_small_pages(bytes));
 }
 
+void keep_standard_descriptors_open() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one that was closed.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      (void)::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 // A POSIX console takes "\n" as the end of a line: the streams stay as they are.
 void use_console_line_ends() noexcept {}
 

@@ -478,6 +478,9 @@ void free_pages(void* block, std::size_t bytes) noexcept {
   if (block != nullptr) (void)::VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// A file opened here is a handle of its own: none can take the console's.
+void keep_standard_descriptors_open() noexcept {}
+
 void use_console_line_ends() noexcept {
   // Text mode turns every "\n" written into CR LF, as Windows programs end
   // their lines; whatever the runtime started the streams in, they are put

@@ -188,6 +188,17 @@ TEST_F(Summary, APeriodInEveryOutput) {
             "ending 2024-01-01 01:00 to 2024-01-03 00:00)\n");
 }
 
+// A table with a header and no rows, and no period asked for: said as it
+// is, not as a period that holds no row.
+TEST_F(Summary, ATableWithoutRowsIsSaidAsSuch) {
+  write_configuration();
+  write("table_2024.txt", file_text({table_header()}));
+  const SummaryOutcome outcome = summary({"2024"});
+  EXPECT_EQ(outcome.status, summary_failure);
+  EXPECT_EQ(outcome.errors, "kestrune-summary: table_2024.txt holds a header and no rows\n");
+  EXPECT_EQ(outcome.out, "");
+}
+
 TEST_F(Summary, AnExportToStandardOutputHasItToItself) {
   write_table();
   const SummaryOutcome csv = summary({"--table-csv", "-", "2024"});

@@ -168,6 +168,40 @@ TEST(Hydrograph, UnitsNameTheFlowAxis) {
             std::vector<std::string>{"flow (m\xc2\xb3/s &lt;&amp;&gt;)"});
 }
 
+// Units and names in any encoding come out as UTF-8: what is UTF-8 stays as
+// it is, and each byte that is not is taken as Latin-1.
+TEST(Hydrograph, TextThatIsNotUtf8IsTakenAsLatin1) {
+  const StoredTable table = table_of({{1.0F}});
+  struct Case {
+    const char* units;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"m\xb3/s", "m\xc2\xb3/s"},                                          // Latin-1 superscript three
+      {"m\xc2\xb3/s", "m\xc2\xb3/s"},                                      // the same in UTF-8
+      {"\xe2\x82\xac \xf0\x9f\x8c\x8a", "\xe2\x82\xac \xf0\x9f\x8c\x8a"},  // three and four bytes
+      {"\xc2", "\xc3\x82"},                                                // a sequence cut short by the end
+      {"\xe2\x82x", "\xc3\xa2\xc2\x82x"},                                  // cut short by a plain character
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                                    // an overlong "/"
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},                        // a surrogate
+      {"\xef\xbf\xbe", "\xc3\xaf\xc2\xbf\xc2\xbe"},                        // U+FFFE, no XML character
+      {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},            // beyond U+10FFFF
+      {"\x80\xff", "\xc2\x80\xc3\xbf"},                                    // stray bytes
+  };
+  for (const Case& c : cases) {
+    HydrographOptions options;
+    options.units = c.units;
+    EXPECT_EQ(texts_of(picture_with(table, {"A"}, options), "axis"),
+              std::vector<std::string>{std::string("flow (") + c.shown + ")"})
+        << c.units;
+  }
+  const std::string svg = picture(table_of({{1.0F}}), {"\xc4"
+                                                       "1"});
+  EXPECT_NE(svg.find("data-location=\"\xc3\x84"
+                     "1\""),
+            std::string::npos);
+}
+
 TEST(Hydrograph, LogarithmicAxisLeavesOutZeroAndNegativeValues) {
   // 0.5 to 40: from 0.1 to 100; zero and -1 are not drawn, nor is the
   // missing hour, and the line breaks around them.

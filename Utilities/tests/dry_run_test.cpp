@@ -213,7 +213,8 @@ TEST_F(DryRun, ChangesFileNamingAFileOfTheRunIsRefusedBeforeTheTableIsTouched) {
 }
 
 // The changes file cannot be written: the table is merged all the same, and
-// the error report says so.
+// the error report says so, with the status of a merge whose later output
+// was lost.
 TEST_F(DryRun, ChangesFileThatCannotBeWrittenEndsWithItsErrorAfterTheMerge) {
   write_configuration();
   write("table_2024.txt", three_location_table());
@@ -221,7 +222,7 @@ TEST_F(DryRun, ChangesFileThatCannotBeWrittenEndsWithItsErrorAfterTheMerge) {
 
   const RunOutcome outcome = run_with(false, std::string("no such directory/changes.csv"));
 
-  EXPECT_EQ(outcome.status, 30);
+  EXPECT_EQ(outcome.status, merged_but_status);
   EXPECT_EQ(outcome.errors,
             "kestrune: error 30: open failure (No such file or directory), file no such directory/changes.csv\n"
             "kestrune: table_2024.txt was merged; its changes were not written to no such directory/changes.csv\n");

@@ -162,6 +162,30 @@ TEST(LabelMessage, TheExampleTableNameFollowsTheOldOne) {
   }
 }
 
+// A negative location count, which the run takes as 0, is said as given.
+TEST(HeaderMessage, ANegativeCountIsSaidAsTheConfigurationGivesIt) {
+  const TableNames negative{"table.txt", "2024_Kestrune.cfg", -5};
+  EXPECT_EQ(header_mismatch(riv_lak_crk, gname({}), negative),
+            "kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names none (its location count, -5, is "
+            "taken as 0) (column 1 holds \"RIV1\")" +
+                reorder_advice);
+}
+
+// Years are shown as --year takes them, in four digits.
+TEST(LabelMessage, YearsBelowOneThousandAreFourDigits) {
+  EXPECT_EQ(label_mismatch("0002-01-01 01:00   ", 1, 2, 1, names),
+            "kestrune: table.txt holds the hours of 0002 (line 2 is labelled 0002-01-01 01:00) and this run is for "
+            "0001: finish it with --year 0002, then point the configuration at a new table file");
+}
+
+// A table whose lines end in CR alone reads as one header line of the whole
+// file: it is said as it is, not as thousands of locations.
+TEST(HeaderMessage, LinesEndingInCrAloneAreSaidAsSuch) {
+  EXPECT_EQ(header_mismatch("     date & time        RIV1\ryyyy-mm-dd hh:00      -999.000\r", gname({"RIV1"}), names),
+            "kestrune: table.txt ends its lines with CR alone, which a table may not: give it CR LF (or LF) line "
+            "ends, or point 2024_Kestrune.cfg at the right table file");
+}
+
 TEST(LabelMessage, ShiftedRowSaysWhatWasFoundAndWhatWasExpected) {
   EXPECT_EQ(label_mismatch("2024-01-01 03:00   ", 4, 5, 2024, names),
             "kestrune: table.txt line 5 is labelled \"2024-01-01 03:00\" where row 4 of 2024 is \"2024-01-01 04:00\"; "

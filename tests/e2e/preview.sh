@@ -126,7 +126,7 @@ case_name=changes_file_that_cannot_be_written
 fresh
 mkdir "$work/changes.csv"
 run --changes changes.csv 2024
-((status == 30)) || fail "status $status, not 30"
+((status == 75)) || fail "status $status, not 75"
 [[ $err == *$'\nkestrune: table.txt was merged; its changes were not written to changes.csv' ]] ||
   fail "error stream '$err'"
 grep -q $'^2024-03-03 05:00       1.500       2.500    -999.000\r$' "$work/table.txt" || fail "the table was not merged"

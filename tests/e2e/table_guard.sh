@@ -161,14 +161,16 @@ stop_case count_zero 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations
 kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt 0 RIV1 LAK2 CRK3'
 stop_case count_negative 65 "kestrune: note: 2024_Kestrune.cfg line 4 says Locations: -5 and 3 more lines follow, not used: RIV1, LAK2, CRK3; raise the count to use them as locations
-kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names 0 (column 1 holds \"RIV1\")$only_add" \
+kestrune: table.txt holds 3 locations where 2024_Kestrune.cfg names none (its location count, -5, is taken as 0) (column 1 holds \"RIV1\")$only_add" \
   'configuration 2024_Kestrune.cfg provider.txt table.txt -5 RIV1 LAK2 CRK3'
-stop_case provider_named_as_table 65 "kestrune: 2024_Kestrune.cfg names ./provider.txt as both the provider file and the table file; give the table a file name of its own" \
+stop_case provider_named_as_table 65 "kestrune: 2024_Kestrune.cfg names provider.txt as the provider file and ./provider.txt as the table file, which are one file; give the table a file name of its own" \
   'configuration 2024_Kestrune.cfg provider.txt ./provider.txt 3 RIV1 LAK2 CRK3'
 stop_case same_name_no_file_yet 65 "kestrune: 2024_Kestrune.cfg names same.txt as both the provider file and the table file; give the table a file name of its own" \
   'configuration 2024_Kestrune.cfg same.txt same.txt 3 RIV1 LAK2 CRK3'
-stop_case provider_linked_as_table 65 "kestrune: 2024_Kestrune.cfg names link.txt as both the provider file and the table file; give the table a file name of its own" \
+stop_case provider_linked_as_table 65 "kestrune: 2024_Kestrune.cfg names provider.txt as the provider file and link.txt as the table file, which are one file; give the table a file name of its own" \
   'ln -s provider.txt link.txt && configuration 2024_Kestrune.cfg provider.txt link.txt 3 RIV1 LAK2 CRK3'
+stop_case provider_hard_linked_as_table 65 "kestrune: 2024_Kestrune.cfg names provider.txt as the provider file and hard.txt as the table file, which are one file; give the table a file name of its own" \
+  'ln provider.txt hard.txt && configuration 2024_Kestrune.cfg provider.txt hard.txt 3 RIV1 LAK2 CRK3'
 stop_case provider_as_table 65 "kestrune: old_provider.txt is not an hourly table file: its first line reads \"RIV1 LAK2 CRK3\"$not_table" \
   'cp provider.txt old_provider.txt && configuration 2024_Kestrune.cfg provider.txt old_provider.txt 3 RIV1 LAK2 CRK3'
 stop_case blank_first_line 65 "kestrune: table.txt is not an hourly table file: its first line reads \"\"$not_table" \

@@ -66,8 +66,10 @@ kept_size=$((limit_blocks * 1024 - 5))
   >"$report/runReport.txt"
 (cd "$report" && ulimit -f "$limit_blocks" && exec "${at_run_date[@]}" "$binary" 2024) >"$scratch/out" 2>"$scratch/err"
 status=$?
-((status == 38)) || fail "run report at the limit: exit status $status, not 38"
-[[ $(cat "$scratch/err") == "kestrune: error 38: error during write (File too large), file runReport.txt" ]] ||
+# The end line comes after the merge: status 75, and a line that says so.
+((status == 75)) || fail "run report at the limit: exit status $status, not 75"
+[[ $(cat "$scratch/err") == "kestrune: error 38: error during write (File too large), file runReport.txt
+kestrune: table.txt was merged; the run's end line was not written to runReport.txt" ]] ||
   fail "run report at the limit: error stream '$(cat "$scratch/err")'"
 size=$(stat -c %s "$report/runReport.txt")
 ((size == kept_size)) || fail "run report at the limit: $size bytes, not the $kept_size before the end line"

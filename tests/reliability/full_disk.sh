@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The file system fills up as a line goes into the run report (the end line,
-# or a garbage line): the run ends with error 38 and the reason, and the
-# report ends with the last whole line, so the next run appends after a
-# whole line.  Needs root, to mount a small tmpfs.
+# or a garbage line): the run ends with error 38 and the reason (status 75
+# and a line saying the table was merged, for the end line, which comes after
+# the merge), and the report ends with the last whole line, so the next run
+# appends after a whole line.  A full disk under the missing-data file, which
+# is written whole after the merge, is status 75 the same way.  Needs root,
+# to mount a small tmpfs.
 #   full_disk.sh KESTRUNE_BINARY
 source "$(dirname "$0")/lib.sh"
 [[ $(id -u) == 0 ]] || skip "only root can mount a small tmpfs"
@@ -24,7 +27,7 @@ start_line=$' Kestr.exe - started\r\n'
 # started.  The end line (31 bytes) and the garbage line (34) then start in
 # the last page and need another.
 fill_case() {
-  local name=$1 record=$2 before=$3
+  local name=$1 record=$2 before=$3 want_status=$4 merged=$5
   rm -f "$work/filler" "$work/runReport.txt"
   configuration "$work/2024_Kestrune.cfg" provider.txt "$tables/table.txt" G001
   printf 'G001\r\n%s\r\n' "$record" >"$work/provider.txt"
@@ -36,8 +39,8 @@ fill_case() {
   dd if=/dev/zero of="$work/filler" bs=1 oflag=append conv=notrunc 2>/dev/null
   run_in "$work" 2024 >"$scratch/out" 2>"$scratch/err"
   local status=$?
-  ((status == 38)) || fail "$name: exit status $status, not 38: $(cat "$scratch/err")"
-  local expected="kestrune: error 38: error during write (No space left on device), file runReport.txt"
+  ((status == want_status)) || fail "$name: exit status $status, not $want_status: $(cat "$scratch/err")"
+  local expected="kestrune: error 38: error during write (No space left on device), file runReport.txt$merged"
   [[ $(cat "$scratch/err") == "$expected" ]] || fail "$name: error stream '$(cat "$scratch/err")'"
   local got
   got=$(stat -c %s "$work/runReport.txt")
@@ -53,8 +56,27 @@ fill_case() {
 }
 
 # The end line: the start line still fits, the end line does not.
-fill_case "end line" "2024-01-01 01:00 1.5" "${#start_line}"
+fill_case "end line" "2024-01-01 01:00 1.5" "${#start_line}" 75 \
+  $'\n'"kestrune: $tables/table.txt was merged; the run's end line was not written to runReport.txt"
 # A garbage line: it comes after the start line and no longer fits.
-fill_case "garbage line" "2024-01-01 01:00 x" "${#start_line}"
+fill_case "garbage line" "2024-01-01 01:00 x" "${#start_line}" 38 ""
 umount "$work"
+
+# The missing-data file on a full file system: its lines reach the disk when
+# it is closed, after the table was replaced.
+rm -rf "$work"/* "$scratch/debug" "$tables"/*
+mkdir -p "$work/debug"
+mount -t tmpfs -o size=64k kestrune-full "$work/debug" 2>"$scratch/err" || skip "no tmpfs here: $(cat "$scratch/err")"
+trap 'umount "$work/debug" 2>/dev/null; rm -rf "$scratch"' EXIT
+configuration "$work/2024_Kestrune.cfg" provider.txt "$tables/table.txt" G001
+printf 'G001\r\n2024-01-01 01:00 1.5\r\n' >"$work/provider.txt"
+dd if=/dev/zero of="$work/debug/filler" bs=4k 2>/dev/null
+run_in "$work" 2024 >"$scratch/out" 2>"$scratch/err"
+status=$?
+((status == 75)) || fail "missing-data file: exit status $status, not 75: $(cat "$scratch/err")"
+expected="kestrune: error 38: error during write (No space left on device), file debug/missing QV data
+kestrune: $tables/table.txt was merged; debug/missing QV data was not written whole"
+[[ $(cat "$scratch/err") == "$expected" ]] || fail "missing-data file: error stream '$(cat "$scratch/err")'"
+grep -q $'^2024-01-01 01:00       1.500\r$' "$tables/table.txt" || fail "missing-data file: the table was not merged"
+umount "$work/debug"
 finish

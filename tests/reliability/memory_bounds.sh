@@ -48,6 +48,36 @@ echo "peak memory: ${small} KiB on a small provider file, ${big} KiB with one li
 ((big <= small + 8192)) || fail "the long line took $((big - small)) KiB more"
 rm -f "$work/provider.txt"
 
+# One line of 50 MB in the table (its third line), and in the configuration
+# (its free first line): neither is held; the table's stops the run with
+# status 65 and a line that says so, the configuration's is error 59.
+long_line() { head -c $((50 * 1000 * 1000)) /dev/zero | tr '\0' '7'; }
+{ echo "$header"; echo "$last"; } >"$work/provider.txt"
+placeholder_table "$scratch/table" 3 4
+measure_table() {
+  local expected=$1 status seconds
+  (cd "$work" && exec /usr/bin/time -f '%M %e' -o "$scratch/peak" "${at_run_date[@]}" "$binary" 2024) \
+    >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  ((status == expected)) || fail "exit status $status, not $expected: $(head -c 300 "$scratch/err")"
+  read -r kib seconds < <(tail -n 1 "$scratch/peak")
+}
+{ head -n 2 "$scratch/table"; long_line; printf '\r\n'; tail -n 2 "$scratch/table"; } >"$work/table.txt"
+cp "$work/table.txt" "$scratch/long_table"
+measure_table 65
+[[ $(cat "$scratch/err") == "kestrune: table.txt line 3 is longer than a line of a table of 3 locations can be (65588 characters): check the table file name in 2024_Kestrune.cfg, or mend the line" ]] ||
+  fail "50 MB table line: error stream '$(head -c 300 "$scratch/err")'"
+cmp -s "$work/table.txt" "$scratch/long_table" || fail "50 MB table line: the table was changed"
+echo "peak memory: ${kib} KiB with a table line of 50 MB (${small} KiB on a small run)"
+((kib <= small + 8192)) || fail "the 50 MB table line took $((kib - small)) KiB more"
+mv "$work/2024_Kestrune.cfg" "$scratch/cfg"
+{ long_line; printf '\r\n'; tail -n +2 "$scratch/cfg"; } >"$work/2024_Kestrune.cfg"
+measure 59
+echo "peak memory: ${kib} KiB with a configuration line of 50 MB"
+((kib <= small + 8192)) || fail "the 50 MB configuration line took $((kib - small)) KiB more"
+mv "$scratch/cfg" "$work/2024_Kestrune.cfg"
+rm -f "$work/table.txt"
+
 # Counts no configuration file of this size can hold: error 24 at once.
 { echo "$header"; echo "$last"; } >"$work/provider.txt"
 for count in 1000000000 2147483647; do

@@ -30,9 +30,9 @@ TEST_F(WindowsFiles, TheOldFileStaysWholeUntilTheCommitAndTakesTheNewContentThen
   ASSERT_EQ(file.create(target, "table.txt"), IoStatus::Ok);
   std::string temporary;
   for (const std::string& name : names()) {
-    if (name != "table.txt") temporary = name;
+    if (name != "table.txt" && name != "table.txt.kestrune-temporaries") temporary = name;
   }
-  ASSERT_EQ(names().size(), 2U) << "the old file and its temporary";
+  ASSERT_EQ(names().size(), 3U) << "the old file, its temporary and the record of it";
   EXPECT_EQ(temporary.size(), std::string("table.txt.kestrune-").size() + 6) << temporary;
   EXPECT_EQ(temporary.rfind("table.txt.kestrune-", 0), 0U) << temporary;
   ASSERT_EQ(file.records().write_record("new"), IoStatus::Ok);
