@@ -334,11 +334,12 @@ TEST_F(Revert, AFailedRewriteLeavesTheTableAndWritesNoChanges) {
 }
 
 // The revert's changes file cannot be written: the table is reverted all
-// the same, and the error report says so.
+// the same, the error report says so, and the status is the one of a table
+// replaced with an output lost.
 TEST_F(Revert, ChangesThatCannotBeWrittenEndWithTheirErrorAfterTheRevert) {
   ASSERT_EQ(bad_merge().status, 0);
   const RunOutcome outcome = revert("bad.csv", false, std::string("no such directory/undo.csv"));
-  EXPECT_EQ(outcome.status, 30);
+  EXPECT_EQ(outcome.status, merged_but_status);
   EXPECT_EQ(outcome.errors,
             "kestrune: error 30: open failure (No such file or directory), file no such directory/undo.csv\n"
             "kestrune: table_2024.txt was reverted; its changes were not written to no such directory/undo.csv\n");

@@ -175,7 +175,8 @@ TEST(HeaderMessage, ANegativeCountIsSaidAsTheConfigurationGivesIt) {
 TEST(LabelMessage, YearsBelowOneThousandAreFourDigits) {
   EXPECT_EQ(label_mismatch("0002-01-01 01:00   ", 1, 2, 1, names),
             "kestrune: table.txt holds the hours of 0002 (line 2 is labelled 0002-01-01 01:00) and this run is for "
-            "0001: finish it with --year 0002, then point the configuration at a new table file");
+            "0001: finish it with kestrune --year 0002 2024, then edit 2024_Kestrune.cfg line 3 (Table file) to "
+            "name a new table, for example table_0001.txt");
 }
 
 // A table whose lines end in CR alone reads as one header line of the whole
