@@ -146,7 +146,8 @@ std::string console_failure_report(const RunState& run, const std::string& reaso
   std::string report = "kestrune: ";
   report += trim_blanks(run.config.OUTPUTFILENAME);
   report += run.env.revert ? " was reverted; " : " was merged; ";
-  report += run.env.changes == "-" ? "its changes were not written to standard output (" : "standard output was not written whole (";
+  report += run.env.changes == "-" ? "its changes were not written to standard output ("
+                                   : "standard output was not written whole (";
   report += reason;
   report += ')';
   return report;
