@@ -4,11 +4,22 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
+#include "Utilities/command_line.h"
 #include "tablefile/table_hours.h"
 
 namespace kestrune {
 namespace {
+
+// The options of kestrune-summary.  A key may begin with a minus sign, so
+// only "--" begins an option, and -h is the one short form.
+constexpr OptionSpec summary_options[] = {
+    {"-h", false},         {"--help", false}, {"--version", false},      {"--csv", false},
+    {"--gaps", false},     {"--log", false},  {"--shared-scale", false}, {"--svg", true},
+    {"--table-csv", true}, {"--units", true}, {"--from", true},          {"--to", true},
+    {"--min-hours", true}, {"--table", true}, {"--year", true},
+};
 
 // The value an option of a value takes, and what it must be.
 std::optional<std::string>* value_of(std::string_view option, SummaryOptions& options) {
@@ -24,7 +35,7 @@ std::optional<std::string>* value_of(std::string_view option, SummaryOptions& op
 }
 
 bool* flag_of(std::string_view option, SummaryOptions& options) {
-  if (option == "--help") return &options.help;
+  if (option == "--help" || option == "-h") return &options.help;
   if (option == "--version") return &options.version;
   if (option == "--csv") return &options.csv;
   if (option == "--gaps") return &options.gaps;
@@ -64,41 +75,33 @@ std::optional<std::int32_t> year_of(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> parse_summary_arguments(std::span<const std::string> arguments, SummaryOptions& options) {
+  using Kind = CommandLineItem::Kind;
   options = SummaryOptions{};
-  bool options_ended = false;
-  for (std::size_t n = 0; n < arguments.size(); ++n) {
-    const std::string_view a = arguments[n];
-    if (!options_ended && a.starts_with("--")) {
-      if (a == "--") {
-        options_ended = true;
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  CommandLineReader reader(summary_options, "--", views);
+  while (const std::optional<CommandLineItem> item = reader.next()) {
+    switch (item->kind) {
+      case Kind::Operand:
+        // The first is the key; the rest are ignored, as kestrune ignores them.
+        if (!options.key) options.key = std::string(item->text);
         continue;
-      }
-      const std::size_t equals = a.find('=');
-      const std::string_view option = a.substr(0, equals);
-      if (std::optional<std::string>* value = value_of(option, options)) {
-        if (equals != std::string_view::npos) {
-          *value = std::string(a.substr(equals + 1));
-        } else if (n + 1 < arguments.size()) {
-          *value = arguments[++n];
-        } else {
-          return std::string(option) + std::string(needs(option));
-        }
-        if ((*value)->empty()) return std::string(option) + std::string(needs(option));
-        continue;
-      }
-      if (bool* flag = flag_of(option, options)) {
-        if (equals != std::string_view::npos) return "option " + std::string(option) + " takes no value";
-        *flag = true;
-        continue;
-      }
-      return "unknown option " + std::string(a);
+      case Kind::Unknown:
+        return "unknown option " + std::string(item->text);
+      case Kind::ValueNotTaken:
+        return "option " + std::string(item->option->name) + " takes no value";
+      case Kind::ValueMissing:
+        return std::string(item->option->name) + std::string(needs(item->option->name));
+      case Kind::ValueIsOption:
+        return std::string(item->option->name) + std::string(needs(item->option->name)) + ", not the option " +
+               std::string(*item->value);
+      case Kind::Option:
+        break;
     }
-    if (!options_ended && a == "-h") {
-      options.help = true;
-      continue;
+    if (std::optional<std::string>* value = value_of(item->option->name, options)) {
+      *value = std::string(*item->value);
+    } else {
+      *flag_of(item->option->name, options) = true;
     }
-    if (options.key) return "more than one key: " + *options.key + " and " + std::string(a);
-    options.key = std::string(a);
   }
   for (const auto& [text, hour, name, end] : {std::tuple{&options.from_text, &options.from, "--from", false},
                                               {&options.to_text, &options.to, "--to", true}}) {

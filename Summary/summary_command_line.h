@@ -39,9 +39,11 @@ struct SummaryOptions {
   std::optional<std::int32_t> year;
 };
 
-// Reads the arguments (without the program name): options start with "--"
-// and may come anywhere ("--svg FILE" or "--svg=FILE"), "--" ends them, and
-// the one other argument is the key.  -h is --help (a key may begin with a
+// Reads the arguments (without the program name) through CommandLineReader
+// (Utilities/command_line.h): options start with "--" and may come anywhere
+// ("--svg FILE" or "--svg=FILE"), "--" ends them, no option is taken for an
+// option's value, and the first other argument is the key; the rest are
+// ignored, as kestrune ignores them.  -h is --help (a key may begin with a
 // minus sign, so no other short form is taken).  Returns what is wrong with
 // them, or nothing; --help and --version need no key.  --min-hours takes a
 // whole number of hours from 1 on, and goes with --gaps or --svg.

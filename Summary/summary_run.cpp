@@ -1,6 +1,7 @@
 #include "Summary/summary_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -24,6 +26,9 @@
 #include "tablefile/row_shape.h"
 #include "tablefile/stored_table.h"
 #include "tablefile/table_hours.h"
+#include "textrecords/io_status.h"
+#include "textrecords/replacement_file.h"
+#include "textrecords/text_file.h"
 
 namespace kestrune {
 namespace {
@@ -87,27 +92,43 @@ void put_out(const SummaryEnvironment& env, std::string_view text) {
   throw Failure{summary_failure};
 }
 
-// The file a picture or an export goes to ("-": standard output); never the
-// table or the configuration it was made from.
-void write_output(const SummaryEnvironment& env, const std::string& name, std::initializer_list<fs::path> sources,
-                  const std::function<bool(std::ostream&)>& write) {
-  if (name == standard_output) {
-    errno = 0;
-    if (!write(env.out)) {
-      const int error = errno;
-      env.errors << program << "error writing standard output: " << reason(error) << '\n';
-      throw Failure{summary_failure};
+// An output stream's buffer that hands its text on to the file of a
+// replacement, a chunk at a time; the first failure is kept and ends the
+// stream.
+class ReplacementBuffer final : public std::streambuf {
+ public:
+  explicit ReplacementBuffer(TextFile& file) : file_(file) { setp(chunk_.data(), chunk_.data() + chunk_.size()); }
+  IoStatus status() const noexcept { return status_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!pass_on()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
     }
-    return;
+    return traits_type::not_eof(c);
   }
-  const fs::path path = env.directory / fs::path(name);
-  for (const fs::path& source : sources) {
-    std::error_code ec;
-    if (fs::equivalent(path, source, ec)) {
-      env.errors << program << "will not write over " << name << ": it is an input\n";
-      throw Failure{summary_failure};
+  int sync() override { return pass_on() ? 0 : -1; }
+
+ private:
+  bool pass_on() {
+    if (ok(status_) && pptr() > pbase()) {
+      status_ = file_.write_text(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
     }
+    setp(chunk_.data(), chunk_.data() + chunk_.size());
+    return ok(status_);
   }
+
+  TextFile& file_;
+  std::array<char, 1 << 16> chunk_{};
+  IoStatus status_ = IoStatus::Ok;
+};
+
+// Writes a device or a FIFO named for an output (/dev/null) as it is: there
+// is no file to keep.
+void write_in_place(const SummaryEnvironment& env, const std::string& name, const fs::path& path,
+                    const std::function<bool(std::ostream&)>& write) {
   errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file.is_open()) {
@@ -127,6 +148,54 @@ void write_output(const SummaryEnvironment& env, const std::string& name, std::i
   }
   if (!written) {
     env.errors << program << "error writing " << name << ": " << reason(error) << '\n';
+    throw Failure{summary_failure};
+  }
+}
+
+// The file a picture or an export goes to ("-": standard output); never the
+// table or the configuration it was made from.  A file is replaced whole,
+// as the run replaces its table: the previous one stays as it was on any
+// failure.
+void write_output(const SummaryEnvironment& env, const std::string& name, std::initializer_list<fs::path> sources,
+                  const std::function<bool(std::ostream&)>& write) {
+  if (name == standard_output) {
+    errno = 0;
+    if (!write(env.out)) {
+      const int error = errno;
+      env.errors << program << "error writing standard output: " << reason(error) << '\n';
+      throw Failure{summary_failure};
+    }
+    return;
+  }
+  const fs::path path = env.directory / fs::path(name);
+  for (const fs::path& source : sources) {
+    std::error_code ec;
+    if (fs::equivalent(path, source, ec)) {
+      env.errors << program << "will not write over " << name << ": it is an input\n";
+      throw Failure{summary_failure};
+    }
+  }
+  std::error_code ec;
+  const fs::file_status existing = fs::status(path, ec);
+  if (fs::exists(existing) && !fs::is_regular_file(existing) && !fs::is_directory(existing)) {
+    write_in_place(env, name, path, write);
+    return;
+  }
+  ReplacementFile file;
+  if (const IoStatus s = file.create(path, name); !ok(s)) {
+    env.errors << program << "cannot open " << name << " for writing: " << file.reason() << '\n';
+    throw Failure{summary_failure};
+  }
+  ReplacementBuffer buffer(file.records());
+  std::ostream out(&buffer);
+  errno = 0;
+  const bool written = write(out) && out.flush() && ok(buffer.status());
+  const int error = errno;
+  IoStatus s = buffer.status();
+  if (written) s = file.commit();
+  if (!written || !ok(s)) {
+    const std::string why = ok(s) ? reason(error) : file.reason();
+    env.errors << program << "error writing " << name << ": " << why << '\n';
     throw Failure{summary_failure};
   }
 }

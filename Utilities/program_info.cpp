@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Utilities/command_line.h"
+
 namespace kestrune {
 namespace {
 
@@ -39,6 +41,9 @@ constexpr std::string_view kestrune_usage =
     "                  put back the old value of every cell that still holds\n"
     "                  the new one; cells a later run or a person wrote are\n"
     "                  left as they are and reported.  Reads no provider file\n"
+    "\n"
+    "Options may stand anywhere on the line, until --; arguments after KEY are\n"
+    "ignored.\n"
     "\n"
     "Row k of the table is hour k after midnight at the start of 1 January, on\n"
     "the provider's clock (no daylight-saving shift); -999.000 marks a missing\n"
@@ -94,6 +99,8 @@ constexpr std::string_view summary_usage_text =
     "  -h, --help        print this text and exit\n"
     "  --version         print the version and exit\n"
     "A FILE of - is standard output; the summary is then not printed.\n"
+    "Options may stand anywhere on the line, until --; arguments after KEY are\n"
+    "ignored.\n"
     "\n"
     "Row k of the table is the hour ending k hours after midnight at the start\n"
     "of 1 January, on the provider's clock (no daylight-saving shift); the year\n"
@@ -144,74 +151,82 @@ std::optional<std::int32_t> four_digit_year(std::string_view text) {
   return year;
 }
 
-// An option that takes a value, as "--name VALUE" or "--name=VALUE": false
-// when arguments[i] is not that option.  `value` is empty when the command
-// line ends after "--name"; otherwise i moves past the value.
-bool option_value(std::string_view name, std::span<const std::string_view> arguments, std::size_t& i,
-                  std::optional<std::string_view>& value) {
-  const std::string_view argument = arguments[i];
-  if (!argument.starts_with(name)) return false;
-  if (argument.size() == name.size()) {
-    value = i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt;
-    return true;
-  }
-  if (argument[name.size()] != '=') return false;
-  value = argument.substr(name.size() + 1);
-  return true;
-}
+// The options of kestrune.  A key never begins with "-": any other such
+// argument is refused, and none is taken for an option's value.
+constexpr OptionSpec kestrune_options[] = {
+    {"-h", false},        {"--help", false},   {"--version", false}, {"--year", true},
+    {"--dry-run", false}, {"--changes", true}, {"--revert", true},
+};
 
 }  // namespace
 
 KestruneArguments read_kestrune_arguments(std::span<const std::string_view> arguments) {
+  using Kind = CommandLineItem::Kind;
   KestruneArguments a;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "-h" || argument == "--help") {
+  // The last value taken from the argument after its option: when no key
+  // follows, that argument was most likely meant as the key.
+  std::optional<CommandLineItem> separate_value;
+  CommandLineReader reader(kestrune_options, "-", arguments);
+  while (const std::optional<CommandLineItem> item = reader.next()) {
+    if (item->kind == Kind::Operand) {
+      if (!a.key) a.key = std::string(item->text);  // the rest are ignored
+      continue;
+    }
+    if (item->kind == Kind::Unknown || item->kind == Kind::ValueNotTaken) {
+      return refused("unknown option '" + std::string(item->text) + "'");
+    }
+    const std::string_view name = item->option->name;
+    if (name == "-h" || name == "--help") {
       a.action = KestruneArguments::Action::Help;
       return a;
     }
-    if (argument == "--version") {
+    if (name == "--version") {
       a.action = KestruneArguments::Action::Version;
       return a;
     }
-    std::optional<std::string_view> value;
-    if (option_value("--year", arguments, i, value)) {
+    if (name == "--dry-run") {
+      a.dry_run = true;
+      continue;
+    }
+    // An empty value, or one that reads as an option, is refused below by
+    // the option's own rule, in its own words.
+    const std::optional<std::string_view> value = item->value;
+    if (item->value_separate && !a.key) separate_value = item;
+    if (name == "--year") {
       if (!value) return refused("--year needs a year, such as --year 2024");
       a.year = four_digit_year(*value);
       if (!a.year)
         return refused("--year needs a year of four digits, such as --year 2024, not '" + std::string(*value) + "'");
       continue;
     }
-    if (argument == "--dry-run") {
-      a.dry_run = true;
-      continue;
-    }
-    if (option_value("--changes", arguments, i, value)) {
+    if (name == "--changes") {
       if (!value || value->empty()) return refused("--changes needs a file name, such as --changes changes.csv");
       // An option taken for the file name would be lost (--changes --dry-run
       // would run for real); a file whose name begins with - is ./-name.
-      if (value->size() > 1 && value->front() == '-') {
+      if (item->kind == Kind::ValueIsOption) {
         return refused("--changes needs a file name, such as --changes changes.csv, not the option '" +
                        std::string(*value) + "'");
       }
       a.changes = std::string(*value);
       continue;
     }
-    if (option_value("--revert", arguments, i, value)) {
-      if (!value || value->empty()) {
-        return refused("--revert needs the changes file of the run to take back, such as --revert changes.csv");
-      }
-      // The changes file is read whole before the table is written: it must
-      // be a file, not standard input, and no option taken for its name.
-      if (value->front() == '-') {
-        return refused("--revert needs the changes file of the run to take back, such as --revert changes.csv, not '" +
-                       std::string(*value) + "'");
-      }
-      a.revert = std::string(*value);
-      continue;
+    // --revert
+    if (!value || value->empty()) {
+      return refused("--revert needs the changes file of the run to take back, such as --revert changes.csv");
     }
-    if (argument.starts_with("-")) return refused("unknown option '" + std::string(argument) + "'");
-    if (!a.key) a.key = std::string(argument);
+    // The changes file is read whole before the table is written: it must
+    // be a file, not standard input, and no option taken for its name.
+    if (value->front() == '-') {
+      return refused("--revert needs the changes file of the run to take back, such as --revert changes.csv, not '" +
+                     std::string(*value) + "'");
+    }
+    a.revert = std::string(*value);
+  }
+  // "kestrune --changes 2024" with no key: 2024 went to --changes, and the
+  // run would go on without the key it was surely meant as.
+  if (!a.key && separate_value) {
+    return refused("no key given: '" + std::string(*separate_value->value) + "' is the value of " +
+                   std::string(separate_value->option->name));
   }
   return a;
 }

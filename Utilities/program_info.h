@@ -1,4 +1,5 @@
-// What the programs say about themselves: --help and --version.
+// What the programs say about themselves (--help, --version) and what the
+// command line of kestrune asks for.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,15 @@ std::string_view program_version() noexcept;
 // number.
 std::string_view kestrune_information(std::string_view argument) noexcept;
 
-// What the command line of kestrune asks for.  -h, --help, --version,
-// --year YYYY (or --year=YYYY), --dry-run, --changes FILE (or
-// --changes=FILE) and --revert CHANGES (or --revert=CHANGES) are taken
-// anywhere on the line, in order;
-// the first other argument is the key and the rest are ignored.  A key
-// never begins with "-": any other such argument is refused.
+// What the command line of kestrune asks for, read through
+// CommandLineReader (command_line.h).  -h, --help, --version, --year YYYY
+// (or --year=YYYY), --dry-run, --changes FILE (or --changes=FILE) and
+// --revert CHANGES (or --revert=CHANGES) are taken anywhere on the line, in
+// order, until "--"; the first other argument is the key and the rest are
+// ignored.  A key never begins with "-" unless it follows "--": any other
+// such argument is refused, and none is taken for an option's value.  A
+// line with no key whose last option took the next argument as its value
+// ("--changes 2024") is refused: that argument was surely the key.
 struct KestruneArguments {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;

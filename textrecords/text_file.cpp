@@ -185,6 +185,18 @@ IoStatus TextFile::write_record(std::string_view record) {
   return IoStatus::Ok;
 }
 
+IoStatus TextFile::write_text(std::string_view text) {
+  if (fd_ < 0 || !writable_) return IoStatus::WriteError;
+  if (!writing_) {
+    if (const IoStatus s = start_writing(); !ok(s)) return s;
+  }
+  if (out_.size() + text.size() > kWriteChunk && !out_.empty()) {
+    if (const IoStatus s = flush(); !ok(s)) return s;
+  }
+  out_.append(text);
+  return IoStatus::Ok;
+}
+
 IoStatus TextFile::flush() {
   const bool written = os::write_all(fd_, out_.data(), out_.size(), error_);
   if (written) {

@@ -46,6 +46,9 @@ class TextFile final : public RecordSource, public RecordSink {
 
   IoStatus next_record(std::string_view& record) override;
   IoStatus write_record(std::string_view record) override;
+  // Appends `text` as it stands, with no line end added: for a file whose
+  // lines are not records (a picture, an export with its own line ends).
+  IoStatus write_text(std::string_view text);
   bool is_file() const noexcept override { return true; }
   std::string_view name() const noexcept override { return name_; }
 

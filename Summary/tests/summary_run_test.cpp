@@ -15,6 +15,9 @@
 #include "Utilities/program_info.h"
 #include "Utilities/tests/run_fixture.h"
 #include "common/tests/test_names.h"
+#ifndef _WIN32
+#include "textrecords/tests/file_size_cap.h"
+#endif
 
 namespace kestrune::test {
 namespace {
@@ -128,6 +131,32 @@ TEST_F(Summary, AFailedWriteIsAnError) {
   EXPECT_EQ(o.status, summary_failure);
   EXPECT_EQ(o.errors, "kestrune-summary: error writing /dev/full: No space left on device\n");
 }
+
+#ifndef _WIN32
+// Each output file is replaced whole: a write that fails part way (files may
+// not grow past a few hundred bytes) leaves the previous file byte for byte,
+// and no temporary file.
+TEST_F(Summary, AFailedOutputFileKeepsThePreviousOne) {
+  write_table();
+  for (const char* option : {"--svg", "--table-csv"}) {
+    const std::string previous = "the previous output\nkept\r\n";
+    write("out.txt", previous);
+    const auto names = directory_names();
+    SummaryOutcome o;
+    {
+      const FileSizeCap cap(300);
+      o = summary({"2024", option, "out.txt"});
+    }
+    EXPECT_EQ(o.status, summary_failure) << option;
+    EXPECT_EQ(o.errors, "kestrune-summary: error writing out.txt: File too large\n") << option;
+    EXPECT_EQ(read("out.txt"), previous) << option;
+    EXPECT_EQ(directory_names(), names) << option;
+  }
+  // Without the cap it is replaced.
+  ASSERT_EQ(summary({"2024", "--table-csv", "out.txt"}).status, 0);
+  EXPECT_TRUE(read("out.txt").starts_with("time_ending,RIV1,LAK2,CRK3\n"));
+}
+#endif
 
 TEST_F(Summary, AFailedStandardOutputIsAnError) {
   write_table();
@@ -395,13 +424,28 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"--table-csv=x.csv", "7"}, nullptr, false, "", "x.csv", "7"},
         ArgumentCase{{"--", "--csv"}, nullptr, false, "", "", "--csv"},
         ArgumentCase{{"-12"}, nullptr, false, "", "", "-12"},
-        ArgumentCase{{"--svg", "--csv", "2024"}, nullptr, false, "--csv", "", "2024"},
+        // No option is taken for an option's value, in either form.
+        ArgumentCase{{"--svg", "--csv", "2024"}, "--svg needs a file name, not the option --csv", false, "", "", ""},
+        ArgumentCase{{"--svg", "--log", "2024"}, "--svg needs a file name, not the option --log", false, "", "", ""},
+        ArgumentCase{{"--svg=--log", "2024"}, "--svg needs a file name, not the option --log", false, "", "", ""},
+        ArgumentCase{{"--table-csv", "-h", "1"}, "--table-csv needs a file name, not the option -h", false, "", "", ""},
+        ArgumentCase{{"--units", "--", "1"}, "--units needs a text, not the option --", false, "", "", ""},
+        ArgumentCase{{"--year", "--csv", "1"},
+                     "--year needs a year, such as --year 2024, not the option --csv",
+                     false,
+                     "",
+                     "",
+                     ""},
+        ArgumentCase{{"--svg", "-12", "2024"}, nullptr, false, "-12", "", "2024"},  // a key may begin with -
+        // After the key, other arguments are ignored, as kestrune ignores them.
+        ArgumentCase{{"2024", "2025"}, nullptr, false, "", "", "2024"},
+        ArgumentCase{{"2024", "2025", "--csv"}, nullptr, true, "", "", "2024"},
+        ArgumentCase{{"--", "2024", "--csv"}, nullptr, false, "", "", "2024"},
         ArgumentCase{{"-h"}, nullptr, false, "", "", "", true},
         ArgumentCase{{"2024", "-h"}, nullptr, false, "", "", "2024", true},
         ArgumentCase{{"--", "-h"}, nullptr, false, "", "", "-h"},
         ArgumentCase{{"--svg", "-", "--table-csv=-", "1"}, nullptr, false, "-", "-", "1"},
         ArgumentCase{{}, "no key given", false, "", "", ""},
-        ArgumentCase{{"2024", "2025"}, "more than one key: 2024 and 2025", false, "", "", ""},
         ArgumentCase{{"2024", "--svg"}, "--svg needs a file name", false, "", "", ""},
         ArgumentCase{{"2024", "--svg="}, "--svg needs a file name", false, "", "", ""},
         ArgumentCase{{"2024", "--csv=yes"}, "option --csv takes no value", false, "", "", ""},

@@ -55,7 +55,42 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"2024", "--help"}, Action::Help, std::nullopt, std::nullopt, ""},
         ArgumentsCase{{"2024", "--version"}, Action::Version, std::nullopt, std::nullopt, ""},
         ArgumentsCase{{"--bogus"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '--bogus'"},
-        ArgumentsCase{{"--"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '--'"},
+        // "--" ends the options: the next argument is the key, whatever it is.
+        ArgumentsCase{{"--"}, Action::Run, std::nullopt, std::nullopt, ""},
+        ArgumentsCase{{"--", "2024"}, Action::Run, "2024", std::nullopt, ""},
+        ArgumentsCase{{"--year", "2023", "--", "-5", "--bogus"}, Action::Run, "-5", 2023, ""},
+        ArgumentsCase{{"--", "--help"}, Action::Run, "--help", std::nullopt, ""},
+        ArgumentsCase{{"2024", "--", "--help"}, Action::Run, "2024", std::nullopt, ""},  // after the key: ignored
+        // A value taken from the next argument, and no key left: that
+        // argument was the key.
+        ArgumentsCase{{"--dry-run", "--changes", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: no key given: '2024' is the value of --changes"},
+        ArgumentsCase{{"--year", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: no key given: '2024' is the value of --year"},
+        ArgumentsCase{{"--changes", "c.csv", "--dry-run", "--", "2024"}, Action::Run, "2024", std::nullopt, ""},
+        ArgumentsCase{{"--changes=2024"}, Action::Run, std::nullopt, std::nullopt, ""},  // said outright
+        ArgumentsCase{{"--dry-run"}, Action::Run, std::nullopt, std::nullopt, ""},
+        ArgumentsCase{{"2024", "--dry-run=yes"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: unknown option '--dry-run=yes'"},
+        ArgumentsCase{{"--year", "--dry-run", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: --year needs a year of four digits, such as --year 2024, not '--dry-run'"},
+        ArgumentsCase{{"--year=", "2024"},
+                      Action::Refuse,
+                      std::nullopt,
+                      std::nullopt,
+                      "kestrune: --year needs a year of four digits, such as --year 2024, not ''"},
         ArgumentsCase{{"-5"}, Action::Refuse, std::nullopt, std::nullopt, "kestrune: unknown option '-5'"},
         ArgumentsCase{{"2024", "--year"},
                       Action::Refuse,
@@ -130,6 +165,16 @@ TEST(KestruneChangesOption, WithoutAFileNameIsRefused) {
   EXPECT_TRUE(option.refusal.starts_with(
       "kestrune: --changes needs a file name, such as --changes changes.csv, not the option '--dry-run'\n"))
       << option.refusal;
+  for (const std::vector<std::string_view>& arguments : {std::vector<std::string_view>{"--changes=--dry-run", "2024"},
+                                                         std::vector<std::string_view>{"--changes", "--", "2024"},
+                                                         std::vector<std::string_view>{"--changes", "-h", "2024"}}) {
+    const KestruneArguments a = read_kestrune_arguments(arguments);
+    EXPECT_EQ(a.action, Action::Refuse) << arguments[0];
+    EXPECT_TRUE(
+        a.refusal.starts_with("kestrune: --changes needs a file name, such as --changes changes.csv, not the "
+                              "option '"))
+        << a.refusal;
+  }
 }
 
 // --revert CHANGES: anywhere, with the others; a changes file it cannot

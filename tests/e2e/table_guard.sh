@@ -217,9 +217,15 @@ stop_case count_not_a_number 64 "kestrune: error 64: input conversion error, fil
 # --- the command line ------------------------------------------------------------
 usage=$'Usage: kestrune [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --revert CHANGES [--year YYYY] [--dry-run] [--changes FILE] KEY\n       kestrune --help | --version'
 stop_case unknown_option 2 "kestrune: unknown option '--bogus'"$'\n'"$usage" : --bogus 2024
-stop_case double_dash 2 "kestrune: unknown option '--'"$'\n'"$usage" : -- 2024
+stop_case changes_takes_the_key 2 "kestrune: no key given: '2024' is the value of --changes"$'\n'"$usage" \
+  : --dry-run --changes 2024
 stop_case year_not_four_digits 2 "kestrune: --year needs a year of four digits, such as --year 2024, not '24'"$'\n'"$usage" \
   : 2024 --year 24
+case_name=double_dash
+fresh
+run "${summer[*]}" --dry-run -- 2024
+[[ $status == 0 ]] || fail "-- 2024: exit status $status ($err)"
+grep -q "^ Dry run: nothing was written" "$work.out" || fail "-- 2024: no dry run"
 case_name=short_help
 fresh
 snapshot

@@ -186,6 +186,24 @@ TEST_F(TextFileTest, ManyRecordsAreWrittenInOrder) {
   EXPECT_EQ(get(p), expected);
 }
 
+// Text written as it stands: its own line ends, none added, in order past
+// the write buffer, mixed with records.
+TEST_F(TextFileTest, TextIsWrittenAsItStands) {
+  const fs::path p = dir_ / "text.svg";
+  TextFile f;
+  ASSERT_EQ(f.open(p, OpenMode::ReadWrite), IoStatus::Ok);
+  std::string expected;
+  const std::string chunk(40000, 'x');
+  for (const std::string& text : {std::string("<svg>\n"), chunk, std::string("a\nb"), chunk, std::string("\n")}) {
+    ASSERT_EQ(f.write_text(text), IoStatus::Ok);
+    expected += text;
+  }
+  ASSERT_EQ(f.write_record("record"), IoStatus::Ok);
+  expected += "record\r\n";
+  ASSERT_EQ(f.close(), IoStatus::Ok);
+  EXPECT_EQ(get(p), expected);
+}
+
 TEST_F(TextFileTest, OpenFailuresAndReadsFromAFileThatIsNotOpen) {
   TextFile f;
   EXPECT_EQ(f.open(dir_ / "missing.txt", OpenMode::ReadExisting, "missing.txt"), IoStatus::FileNotFound);

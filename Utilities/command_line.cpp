@@ -1,0 +1,60 @@
+#include "Utilities/command_line.h"
+
+namespace kestrune {
+
+const OptionSpec* CommandLineReader::find(std::string_view name) const noexcept {
+  for (const OptionSpec& option : options_) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+bool CommandLineReader::reads_as_option(std::string_view text) const noexcept {
+  if (text == "-") return false;  // standard output, where a file is named
+  return text.starts_with(prefix_) || find(text) != nullptr;
+}
+
+std::optional<CommandLineItem> CommandLineReader::next() noexcept {
+  if (next_ >= arguments_.size()) return std::nullopt;
+  CommandLineItem item;
+  item.text = arguments_[next_++];
+  const std::string_view argument = item.text;
+  if (options_ended_) return item;
+  if (argument == "--") {
+    options_ended_ = true;
+    return next();
+  }
+  // "--name=VALUE": the name is what stands before the first "=".
+  std::string_view name = argument;
+  std::optional<std::string_view> inline_value;
+  if (argument.starts_with("--")) {
+    if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      inline_value = argument.substr(equals + 1);
+    }
+  }
+  item.option = find(name);
+  if (item.option == nullptr) {
+    item.kind = reads_as_option(argument) ? CommandLineItem::Kind::Unknown : CommandLineItem::Kind::Operand;
+    return item;
+  }
+  if (!item.option->takes_value) {
+    item.kind = inline_value ? CommandLineItem::Kind::ValueNotTaken : CommandLineItem::Kind::Option;
+    return item;
+  }
+  if (!inline_value && next_ < arguments_.size()) {
+    inline_value = arguments_[next_++];
+    item.value_separate = true;
+  }
+  item.value = inline_value;
+  if (!inline_value || inline_value->empty()) {
+    item.kind = CommandLineItem::Kind::ValueMissing;
+  } else if (reads_as_option(*inline_value)) {
+    item.kind = CommandLineItem::Kind::ValueIsOption;
+  } else {
+    item.kind = CommandLineItem::Kind::Option;
+  }
+  return item;
+}
+
+}  // namespace kestrune
