@@ -175,4 +175,29 @@ std::string gap_csv(const SummaryHeading& heading, std::span<const std::string_v
   return text;
 }
 
+SummaryHeading heading_of(std::string_view table_name, const StoredTable& table, std::int32_t year,
+                          bool year_from_labels, bool year_given, const RowRange* period, std::string_view units) {
+  SummaryHeading heading;
+  heading.table_name = table_name;
+  heading.rows = table.rows;
+  heading.year = year;
+  heading.year_from_labels = year_from_labels;
+  heading.year_given = year_given;
+  heading.period = period != nullptr;
+  heading.first_row = period != nullptr ? period->first : 1;
+  heading.period_rows = period != nullptr ? period->last - period->first + 1 : table.rows;
+  heading.units = units;
+  return heading;
+}
+
+std::string report_text(SummaryHeading heading, std::span<const std::string_view> names, const StoredTable& looked_at,
+                        std::span<const LocationSummary> summaries, bool gaps, std::int32_t min_gap_hours, bool csv) {
+  if (!gaps) return csv ? summary_csv(heading, names, summaries) : summary_columns(heading, names, summaries);
+  std::vector<Gap> every = gaps_of(looked_at);
+  heading.min_gap_hours = min_gap_hours;
+  heading.shorter_gaps =
+      static_cast<std::int32_t>(std::erase_if(every, [&](const Gap& g) { return g.hours() < min_gap_hours; }));
+  return csv ? gap_csv(heading, names, every) : gap_columns(heading, names, every);
+}
+
 }  // namespace kestrune

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "Summary/table_summary.h"
+#include "tablefile/stored_table.h"
+#include "tablefile/table_hours.h"
 
 namespace kestrune {
 
@@ -50,5 +52,17 @@ std::string gap_columns(const SummaryHeading& heading, std::span<const std::stri
                         std::span<const Gap> gaps);
 // The same as CSV: location,gap_from,gap_to,gap_hours with ISO 8601 hours.
 std::string gap_csv(const SummaryHeading& heading, std::span<const std::string_view> names, std::span<const Gap> gaps);
+
+// The heading of a report on `table` (the table as read) for `year`
+// (year_given: --year named it): with `period` (--from or --to), the rows
+// period->first to period->last are those looked at.
+SummaryHeading heading_of(std::string_view table_name, const StoredTable& table, std::int32_t year,
+                          bool year_from_labels, bool year_given, const RowRange* period, std::string_view units);
+
+// What the summary prints: the statistics, or with `gaps` every gap of
+// `min_gap_hours` or more in `looked_at` (those shorter counted in the
+// heading), as aligned columns or with `csv` as CSV.
+std::string report_text(SummaryHeading heading, std::span<const std::string_view> names, const StoredTable& looked_at,
+                        std::span<const LocationSummary> summaries, bool gaps, std::int32_t min_gap_hours, bool csv);
 
 }  // namespace kestrune

@@ -214,29 +214,28 @@ bool same_output(const fs::path& directory, const std::string& a, const std::str
   return normal(a) == normal(b);
 }
 
-int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
-  std::ostringstream echo;
-  std::ostringstream reports;
-  RunIo io(env.directory, echo, reports);
-  const Configuration c = read_key_configuration(env, *options.key, io, reports);
-  // --table: another table (last year's) under the configuration's names.
-  const std::string table_name = options.table ? *options.table : std::string(trim_blanks(c.OUTPUTFILENAME));
-  const fs::path table_path =
-      options.table ? env.directory / fs::path(*options.table) : path_in_run(io, c.OUTPUTFILENAME);
-  const fs::path configuration_path = path_in_run(io, c.FLN);
+// The table a summary looks at: the configuration's, or that of --table.
+struct TableSource {
+  std::string name;
+  fs::path path;
+};
 
+// Reads the table; its unreadable values are reported, and a table that
+// cannot be read, or a row that no longer lines up, ends the summary.
+StoredTable read_table(const SummaryEnvironment& env, const SummaryOptions& options, const Configuration& c,
+                       const TableSource& source) {
   StoredTable table;
-  if (const IoStatus s = read_stored_table(table_path, table_name, c.NL, table); !ok(s)) {
-    env.errors << own_report(io_error_report(s, table_name)) << '\n';
+  if (const IoStatus s = read_stored_table(source.path, source.name, c.NL, table); !ok(s)) {
+    env.errors << own_report(io_error_report(s, source.name)) << '\n';
     if (options.table) {
       env.errors << program << "cannot read the hourly table given by --table\n";
     } else {
       env.errors << program << "cannot read the hourly table named by " << trim_blanks(c.FLN) << '\n';
     }
-    return error_number(s);
+    throw Failure{error_number(s)};
   }
   for (std::size_t n = 0; n < table.unreadable_lines.size(); ++n) {
-    env.errors << program << table_name << " line " << table.unreadable_lines[n]
+    env.errors << program << source.name << " line " << table.unreadable_lines[n]
                << ": a value that cannot be read counts as missing (";
     const char* separator = "";
     for (const std::size_t column : table.unreadable_columns[n]) {
@@ -246,10 +245,16 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
     env.errors << ")\n";
   }
   if (table.misshapen.fault != RowShape::Fault::None) {
-    env.errors << own_report(row_shape_message(table.misshapen, table_name, table.misshapen_line, c.GNAME)) << '\n';
-    return summary_data_error;
+    env.errors << own_report(row_shape_message(table.misshapen, source.name, table.misshapen_line, c.GNAME)) << '\n';
+    throw Failure{summary_data_error};
   }
+  return table;
+}
 
+// The year the rows are hours of, with a note when labels are overruled
+// (--year) or name more than one year.
+TableYear year_of_rows(const SummaryEnvironment& env, const SummaryOptions& options, const StoredTable& table,
+                       const std::string& table_name) {
   TableYear year = table_year(table, env.current_year);
   if (options.year) {
     // --year: the rows are hours of that year, whatever their labels say.
@@ -257,11 +262,71 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
       env.errors << program << "the row labels of " << table_name << " name hours of another year than "
                  << *options.year << "; the rows are taken as hours of " << *options.year << " (--year)\n";
     }
-    year = TableYear{*options.year, false, {}};
-  } else if (year.label_years.size() > 1) {
+    return TableYear{*options.year, false, {}};
+  }
+  if (year.label_years.size() > 1) {
     env.errors << program << "the row labels of " << table_name << " name hours of " << year.label_years.size()
                << " years; the rows are taken as hours of the latest, " << year.year << '\n';
   }
+  return year;
+}
+
+// The rows of --from and --to (every row without them); a table with no
+// rows, or none in the period, ends the summary.
+RowRange rows_looked_at(const SummaryEnvironment& env, const SummaryOptions& options, const StoredTable& table,
+                        const std::string& table_name, std::int32_t year) {
+  const RowRange range =
+      rows_in_period(year, table.rows, options.from ? &*options.from : nullptr, options.to ? &*options.to : nullptr);
+  if (table.rows == 0 && !options.from && !options.to) {
+    env.errors << program << table_name << " holds a header and no rows\n";
+    throw Failure{summary_failure};
+  }
+  if (range.first > range.last) {
+    env.errors << program << "no row of " << table_name << " lies in the period asked for";
+    if (table.rows > 0) {
+      std::string first;
+      std::string last;
+      append_label_hour(first, hour_of_row(year, 1));
+      append_label_hour(last, hour_of_row(year, table.rows));
+      env.errors << " (its " << table.rows << " rows are the hours ending " << first << " to " << last << ')';
+    }
+    env.errors << '\n';
+    throw Failure{summary_failure};
+  }
+  return range;
+}
+
+// How the hydrograph is drawn: the period asked for, within the year, even
+// where the table has no rows yet.
+HydrographOptions picture_options(const SummaryOptions& options, const StoredTable& table, std::int32_t year,
+                                  const RowRange& range) {
+  HydrographOptions picture;
+  picture.period = options.from || options.to;
+  picture.first_row = range.first;
+  const RowRange axis = rows_in_period(year, std::max(hours_in_year(year), table.rows),
+                                       options.from ? &*options.from : nullptr, options.to ? &*options.to : nullptr);
+  picture.axis_first_row = axis.first;
+  picture.axis_last_row = axis.last;
+  picture.units = options.units ? std::string_view(*options.units) : std::string_view();
+  picture.log = options.log;
+  picture.shared_scale = options.shared_scale;
+  picture.min_gap_hours = options.min_hours;
+  return picture;
+}
+
+int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
+  std::ostringstream echo;
+  std::ostringstream reports;
+  RunIo io(env.directory, echo, reports);
+  const Configuration c = read_key_configuration(env, *options.key, io, reports);
+  // --table: another table (last year's) under the configuration's names.
+  const TableSource source =
+      options.table ? TableSource{*options.table, env.directory / fs::path(*options.table)}
+                    : TableSource{std::string(trim_blanks(c.OUTPUTFILENAME)), path_in_run(io, c.OUTPUTFILENAME)};
+  const fs::path configuration_path = path_in_run(io, c.FLN);
+
+  const StoredTable table = read_table(env, options, c, source);
+  const TableYear year = year_of_rows(env, options, table, source.name);
   std::vector<std::string_view> names;
   names.reserve(c.GNAME.size());
   for (const auto& name : c.GNAME) names.push_back(trim_blanks(name.view()));
@@ -269,36 +334,8 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   // --from and --to: the rows of the period alone, as a table of their own
   // whose row 1 is row range.first of the year.
   const bool period = options.from || options.to;
-  const RowRange range = rows_in_period(year.year, table.rows, options.from ? &*options.from : nullptr,
-                                        options.to ? &*options.to : nullptr);
-  if (table.rows == 0 && !period) {
-    env.errors << program << table_name << " holds a header and no rows\n";
-    return summary_failure;
-  }
-  if (range.first > range.last) {
-    env.errors << program << "no row of " << table_name << " lies in the period asked for";
-    if (table.rows > 0) {
-      std::string first;
-      std::string last;
-      append_label_hour(first, hour_of_row(year.year, 1));
-      append_label_hour(last, hour_of_row(year.year, table.rows));
-      env.errors << " (its " << table.rows << " rows are the hours ending " << first << " to " << last << ')';
-    }
-    env.errors << '\n';
-    return summary_failure;
-  }
-  StoredTable sliced;
-  if (period) {
-    const auto nl = static_cast<std::size_t>(table.locations);
-    const auto first = static_cast<std::size_t>(range.first - 1);
-    const auto end = static_cast<std::size_t>(range.last);
-    sliced.locations = table.locations;
-    sliced.rows = range.last - range.first + 1;
-    sliced.labels.assign(table.labels.begin() + static_cast<std::ptrdiff_t>(first),
-                         table.labels.begin() + static_cast<std::ptrdiff_t>(end));
-    sliced.flow.assign(table.flow.begin() + static_cast<std::ptrdiff_t>(first * nl),
-                       table.flow.begin() + static_cast<std::ptrdiff_t>(end * nl));
-  }
+  const RowRange range = rows_looked_at(env, options, table, source.name, year.year);
+  const StoredTable sliced = period ? rows_of(table, range.first, range.last) : StoredTable{};
   const StoredTable& looked_at = period ? sliced : table;
   const std::string units = options.units.value_or("");
   const std::vector<LocationSummary> summaries = summarise_table(looked_at);
@@ -306,47 +343,18 @@ int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   // An export to standard output has it to itself.
   const bool exported_to_out = options.svg == standard_output || options.table_csv == standard_output;
   if (!exported_to_out) {
-    SummaryHeading heading;
-    heading.table_name = table_name;
-    heading.rows = table.rows;
-    heading.year = year.year;
-    heading.year_from_labels = year.from_labels;
-    heading.year_given = options.year.has_value();
-    heading.period = period;
-    heading.first_row = range.first;
-    heading.period_rows = looked_at.rows;
-    heading.units = units;
-    if (options.gaps) {
-      std::vector<Gap> gaps = gaps_of(looked_at);
-      heading.min_gap_hours = options.min_hours;
-      heading.shorter_gaps =
-          static_cast<std::int32_t>(std::erase_if(gaps, [&](const Gap& g) { return g.hours() < options.min_hours; }));
-      put_out(env, options.csv ? gap_csv(heading, names, gaps) : gap_columns(heading, names, gaps));
-    } else {
-      put_out(env, options.csv ? summary_csv(heading, names, summaries) : summary_columns(heading, names, summaries));
-    }
+    const SummaryHeading heading = heading_of(source.name, table, year.year, year.from_labels, options.year.has_value(),
+                                              period ? &range : nullptr, units);
+    put_out(env, report_text(heading, names, looked_at, summaries, options.gaps, options.min_hours, options.csv));
   }
-
   if (options.svg) {
-    HydrographOptions picture;
-    picture.period = period;
-    picture.first_row = range.first;
-    // The period asked for, within the year, even where the table has no
-    // rows yet.
-    const RowRange axis = rows_in_period(year.year, std::max(hours_in_year(year.year), table.rows),
-                                         options.from ? &*options.from : nullptr, options.to ? &*options.to : nullptr);
-    picture.axis_first_row = axis.first;
-    picture.axis_last_row = axis.last;
-    picture.units = units;
-    picture.log = options.log;
-    picture.shared_scale = options.shared_scale;
-    picture.min_gap_hours = options.min_hours;
-    write_output(env, *options.svg, {table_path, configuration_path}, [&](std::ostream& out) {
-      return write_hydrograph_svg(out, looked_at, names, summaries, year.year, table_name, picture);
+    const HydrographOptions picture = picture_options(options, table, year.year, range);
+    write_output(env, *options.svg, {source.path, configuration_path}, [&](std::ostream& out) {
+      return write_hydrograph_svg(out, looked_at, names, summaries, year.year, source.name, picture);
     });
   }
   if (options.table_csv) {
-    write_output(env, *options.table_csv, {table_path, configuration_path}, [&](std::ostream& out) {
+    write_output(env, *options.table_csv, {source.path, configuration_path}, [&](std::ostream& out) {
       return write_table_csv(out, looked_at, names, year.year, range.first, units);
     });
   }

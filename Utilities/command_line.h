@@ -27,12 +27,12 @@ struct OptionSpec {
 // One argument (or an option and its value) as read.
 struct CommandLineItem {
   enum class Kind {
-    Option,           // a known option; `value` set when it takes one
-    Operand,          // not an option (or after "--"): `text`
-    Unknown,          // begins with the option prefix, names no option: `text`
-    ValueMissing,     // an option of a value at the end of the line, or "--name="
-    ValueIsOption,    // the value reads as an option: `value` holds it
-    ValueNotTaken,    // "--flag=VALUE" for an option that takes none
+    Option,         // a known option; `value` set when it takes one
+    Operand,        // not an option (or after "--"): `text`
+    Unknown,        // begins with the option prefix, names no option: `text`
+    ValueMissing,   // an option of a value at the end of the line, or "--name="
+    ValueIsOption,  // the value reads as an option: `value` holds it
+    ValueNotTaken,  // "--flag=VALUE" for an option that takes none
   };
   Kind kind = Kind::Operand;
   const OptionSpec* option = nullptr;  // every kind but Operand and Unknown

@@ -1,6 +1,7 @@
 #include "tablefile/stored_table.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "tablefile/table_format.h"
 #include "tablefile/table_row.h"
@@ -52,6 +53,19 @@ IoStatus read_stored_table(const std::filesystem::path& path, std::string_view d
     }
   }
   return file.close();
+}
+
+StoredTable rows_of(const StoredTable& table, std::int32_t first, std::int32_t last) {
+  const auto nl = static_cast<std::size_t>(table.locations);
+  const auto begin = static_cast<std::ptrdiff_t>(first - 1);
+  const auto end = static_cast<std::ptrdiff_t>(last);
+  StoredTable rows;
+  rows.locations = table.locations;
+  rows.rows = last - first + 1;
+  rows.labels.assign(table.labels.begin() + begin, table.labels.begin() + end);
+  rows.flow.assign(table.flow.begin() + begin * static_cast<std::ptrdiff_t>(nl),
+                   table.flow.begin() + end * static_cast<std::ptrdiff_t>(nl));
+  return rows;
 }
 
 }  // namespace kestrune

@@ -49,4 +49,9 @@ struct StoredTable {
 IoStatus read_stored_table(const std::filesystem::path& path, std::string_view display_name, std::int32_t locations,
                            StoredTable& table);
 
+// Rows `first` to `last` of `table` (1 <= first <= last <= table.rows) as a
+// table of their own: its row 1 is row `first`.  Only the rows, labels and
+// values are taken, not the notes of the reading.
+StoredTable rows_of(const StoredTable& table, std::int32_t first, std::int32_t last);
+
 }  // namespace kestrune

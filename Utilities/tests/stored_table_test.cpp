@@ -9,6 +9,7 @@
 
 #include "Utilities/run_state.h"
 #include "Utilities/tests/run_fixture.h"
+#include "tablefile/tests/stored_table_builder.h"
 
 namespace kestrune::test {
 namespace {
@@ -27,6 +28,24 @@ std::string awkward_table() {
   for (std::size_t k = first_plain; k <= 8784; ++k)
     lines.push_back(table_row(placeholder, {"1.000", "2.000", "3.000"}));
   return file_text(lines);
+}
+
+// A period's rows as a table of their own: the labels and values of those
+// rows and no others, at the first row, the last, and one alone.
+TEST(StoredTableRows, AreARangeOfRowsAsATableOfTheirOwn) {
+  const StoredTable t = table_of({{1, 10}, {2, 20}, {3, 30}, {4, 40}}, {"r1", "r2", "r3", "r4"});
+  const StoredTable middle = rows_of(t, 2, 3);
+  EXPECT_EQ(middle.locations, 2);
+  EXPECT_EQ(middle.rows, 2);
+  EXPECT_EQ(middle.flow, (std::vector<float>{2, 20, 3, 30}));
+  ASSERT_EQ(middle.labels.size(), 2U);
+  EXPECT_EQ(middle.labels[0].view().substr(0, 2), "r2");
+  EXPECT_EQ(middle.value(2, 1), 30);
+  EXPECT_EQ(rows_of(t, 1, 4).flow, t.flow);
+  const StoredTable last = rows_of(t, 4, 4);
+  EXPECT_EQ(last.rows, 1);
+  EXPECT_EQ(last.flow, (std::vector<float>{4, 40}));
+  EXPECT_EQ(last.labels[0].view().substr(0, 2), "r4");
 }
 
 TEST_F(StoredTableFile, HoldsWhatARunKeepsOfTheSameFile) {
