@@ -4,8 +4,8 @@
 #include <charconv>
 #include <vector>
 
-#include "Utilities/csv_field.h"
 #include "tablefile/table_hours.h"
+#include "textrecords/csv_field.h"
 
 namespace kestrune {
 namespace {

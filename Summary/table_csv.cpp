@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "Utilities/csv_field.h"
 #include "tablefile/table_format.h"
 #include "tablefile/table_hours.h"
 #include "tablefile/table_row.h"
+#include "textrecords/csv_field.h"
 #include "textrecords/edit_output.h"
 
 namespace kestrune {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstddef>
 
-#include "Utilities/csv_field.h"
 #include "Utilities/run_state.h"
 #include "tablefile/table_format.h"
 #include "tablefile/table_hours.h"
+#include "textrecords/csv_field.h"
 #include "textrecords/edit_output.h"
 
 namespace kestrune {

@@ -1,6 +1,8 @@
-// The few calls this program makes to the operating system for its files:
-// opening regular files, reading and writing them, locking directories and
-// replacing a file through a temporary one.  What the two systems share (the
+// Every call the programs make to the operating system: opening regular
+// files, reading and writing them, locking directories, a file's identity
+// and attributes, replacing a file through a guarded temporary one and the
+// signals that remove it, memory in whole pages, and the standard
+// descriptors and console line ends.  What the two systems share (the
 // temporary files' names) is in os_file.cpp; every call to the system is in
 // the source file of its system (os_file_posix.cpp, os_file_windows.cpp),
 // and the build compiles the one of the system it builds for.
