@@ -7,19 +7,76 @@
 #include <vector>
 
 #include "Utilities/command_line.h"
+#include "Utilities/program_info.h"
 #include "tablefile/table_hours.h"
 
 namespace kestrune {
 namespace {
 
-// The options of kestrune-summary.  A key may begin with a minus sign, so
-// only "--" begins an option, and -h is the one short form.
+// The options of kestrune-summary, in the order of its usage.  A key may
+// begin with a minus sign, so only "--" begins an option, and -h is the one
+// short form.
 constexpr OptionSpec summary_options[] = {
-    {"-h", false},         {"--help", false}, {"--version", false},      {"--csv", false},
-    {"--gaps", false},     {"--log", false},  {"--shared-scale", false}, {"--svg", true},
-    {"--table-csv", true}, {"--units", true}, {"--from", true},          {"--to", true},
-    {"--min-hours", true}, {"--table", true}, {"--year", true},
+    {"--csv", false, {}, "print the summary (or the gaps) as CSV"},
+    {"--gaps", false, {}, "list every run of missing hours instead of the summary"},
+    {"--svg", true, "FILE",
+     "write a hydrograph: one panel per location, missing\n"
+     "hours shaded"},
+    {"--table-csv", true, "FILE",
+     "write the table as CSV: time_ending,NAME1,NAME2,... with\n"
+     "the end of each row's hour in ISO 8601, a missing value\n"
+     "empty"},
+    {"--from", true, "DATE",
+     "look at the hours from DATE (YYYY-MM-DD or\n"
+     "YYYY-MM-DDTHH:00) on, in every output"},
+    {"--to", true, "DATE", "... up to DATE (a day: its end)"},
+    {"--units", true, "TEXT",
+     "the flows' units, for the hydrograph's axes and the CSV\n"
+     "headers"},
+    {"--log", false, {}, "logarithmic flow axes in the hydrograph"},
+    {"--shared-scale", false, {}, "one flow axis for every panel of the hydrograph"},
+    {"--min-hours", true, "N",
+     "list (--gaps) and draw (--svg) only gaps of N hours or\n"
+     "more"},
+    {"--table", true, "FILE",
+     "read FILE in place of the table the configuration names\n"
+     "(last year's, after the turn of the year); the names\n"
+     "are still the configuration's"},
+    {"--year", true, "YYYY", "take the rows as hours of YYYY, whatever their labels"},
+    {"-h", false},
+    {"--help", false, {}, "print this text and exit", "-h, --help"},
+    {"--version", false, {}, "print the version and exit"},
 };
+
+// Before the options.
+constexpr std::string_view usage_head =
+    "Usage: kestrune-summary [--csv] [--gaps] [--svg FILE] [--table-csv FILE]\n"
+    "                        [--from DATE] [--to DATE] [--units TEXT] [--log]\n"
+    "                        [--shared-scale] [--min-hours N] [--table FILE]\n"
+    "                        [--year YYYY] KEY\n"
+    "       kestrune-summary -h | --help | --version\n"
+    "\n"
+    "Reads KEY_Kestrune.cfg and the hourly table file it names, without changing\n"
+    "anything, and prints for every location: hours with a value, hours missing\n"
+    "(-999.000), the longest run of missing hours, the first and last hour with\n"
+    "a value, and the minimum, mean and maximum of the values present.\n"
+    "\n";
+
+// After the options.
+constexpr std::string_view usage_tail =
+    "A FILE of - is standard output; the summary is then not printed.\n"
+    "Options may stand anywhere on the line, until --; arguments after KEY are\n"
+    "ignored.\n"
+    "\n"
+    "Row k of the table is the hour ending k hours after midnight at the start\n"
+    "of 1 January, on the provider's clock (no daylight-saving shift); the year\n"
+    "is the one the row labels name, or the current year when no label names a\n"
+    "date.\n"
+    "\n"
+    "Exit status: 0 on success, 2 for wrong arguments, the error number of an\n"
+    "I/O error reading the configuration or the table (29: file not found),\n"
+    "65 for a table row that no longer lines up with the header's columns,\n"
+    "1 for any other failure.  See kestrune-summary(1).\n";
 
 // The value an option of a value takes, and what it must be.
 std::optional<std::string>* value_of(std::string_view option, SummaryOptions& options) {
@@ -130,5 +187,14 @@ std::optional<std::string> parse_summary_arguments(std::span<const std::string> 
   if (!options.key && !options.help && !options.version) return "no key given";
   return std::nullopt;
 }
+
+std::string summary_usage() {
+  std::string usage(usage_head);
+  append_option_help(usage, summary_options, 20);
+  usage += usage_tail;
+  return usage;
+}
+
+std::string summary_version() { return "kestrune-summary " + std::string(program_version()) + "\n"; }
 
 }  // namespace kestrune

@@ -49,4 +49,9 @@ struct SummaryOptions {
 // whole number of hours from 1 on, and goes with --gaps or --svg.
 std::optional<std::string> parse_summary_arguments(std::span<const std::string> arguments, SummaryOptions& options);
 
+// The usage of kestrune-summary (the options' lines written from its table
+// of options) and its version line.
+std::string summary_usage();
+std::string summary_version();
+
 }  // namespace kestrune

@@ -20,7 +20,6 @@
 #include "Summary/table_csv.h"
 #include "Summary/table_summary.h"
 #include "Utilities/configuration.h"
-#include "Utilities/program_info.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
 #include "tablefile/row_shape.h"

@@ -57,4 +57,36 @@ std::optional<CommandLineItem> CommandLineReader::next() noexcept {
   return item;
 }
 
+void append_option_help(std::string& text, std::span<const OptionSpec> options, std::size_t column) {
+  for (const OptionSpec& option : options) {
+    if (option.help.empty()) continue;
+    const std::size_t start = text.size();
+    text += "  ";
+    if (!option.shown_as.empty()) {
+      text += option.shown_as;
+    } else {
+      text += option.name;
+      if (!option.value_name.empty()) {
+        text += ' ';
+        text += option.value_name;
+      }
+    }
+    if (text.size() - start + 2 > column) {
+      text += '\n';
+      text.append(column, ' ');
+    } else {
+      text.append(column - (text.size() - start), ' ');
+    }
+    std::string_view help = option.help;
+    for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+      text += help.substr(0, end);
+      text += '\n';
+      text.append(column, ' ');
+      help.remove_prefix(end + 1);
+    }
+    text += help;
+    text += '\n';
+  }
+}
+
 }  // namespace kestrune

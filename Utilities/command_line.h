@@ -13,16 +13,28 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kestrune {
 
 // One option of a program: its name as typed ("--svg", "-h") and whether it
-// takes a value.  A short name ("-h") is matched whole and takes none.
+// takes a value.  A short name ("-h") is matched whole and takes none.  The
+// usage shows it as "NAME VALUE_NAME" (or `shown_as`) with its help, lines
+// apart by "\n"; an option without help is not shown there.
 struct OptionSpec {
   std::string_view name;
   bool takes_value = false;
+  std::string_view value_name = {};
+  std::string_view help = {};
+  std::string_view shown_as = {};
 };
+
+// Appends the usage's lines for `options`, in their order: two blanks, the
+// option as shown, then its help from `column` on (on the next line when the
+// option leaves no two blanks before it); each later line of the help
+// starts at `column` too.
+void append_option_help(std::string& text, std::span<const OptionSpec> options, std::size_t column);
 
 // One argument (or an option and its value) as read.
 struct CommandLineItem {

@@ -15,7 +15,32 @@
 namespace kestrune {
 namespace {
 
-constexpr std::string_view kestrune_usage =
+// The options of kestrune, in the order of its usage.  A key never begins
+// with "-": any other such argument is refused, and none is taken for an
+// option's value.
+constexpr OptionSpec kestrune_options[] = {
+    {"-h", false},
+    {"--help", false},
+    {"--version", false},
+    {"--year", true, "YYYY", "the table of the year YYYY"},
+    {"--dry-run",
+     false,
+     {},
+     "read and check everything and show, per location, the\n"
+     "cells the merge would fill or replace; write nothing"},
+    {"--changes", true, "FILE",
+     "write every cell the merge changes as CSV\n"
+     "(time,location,old,new); - is standard output.  A run\n"
+     "writes it once the table is replaced, never before"},
+    {"--revert", true, "CHANGES",
+     "take back the merge that wrote the changes file CHANGES:\n"
+     "put back the old value of every cell that still holds\n"
+     "the new one; cells a later run or a person wrote are\n"
+     "left as they are and reported.  Reads no provider file"},
+};
+
+// Before the options.
+constexpr std::string_view kestrune_usage_head =
     "Usage: kestrune KEY\n"
     "       kestrune --year YYYY KEY\n"
     "       kestrune [--dry-run] [--changes FILE] KEY\n"
@@ -29,18 +54,10 @@ constexpr std::string_view kestrune_usage =
     "the year YYYY with --year (to finish last year's table after New Year).\n"
     "A table file whose header, columns or row hours do not fit the\n"
     "configuration and the year is left alone: the run stops with status 65.\n"
-    "\n"
-    "  --year YYYY     the table of the year YYYY\n"
-    "  --dry-run       read and check everything and show, per location, the\n"
-    "                  cells the merge would fill or replace; write nothing\n"
-    "  --changes FILE  write every cell the merge changes as CSV\n"
-    "                  (time,location,old,new); - is standard output.  A run\n"
-    "                  writes it once the table is replaced, never before\n"
-    "  --revert CHANGES\n"
-    "                  take back the merge that wrote the changes file CHANGES:\n"
-    "                  put back the old value of every cell that still holds\n"
-    "                  the new one; cells a later run or a person wrote are\n"
-    "                  left as they are and reported.  Reads no provider file\n"
+    "\n";
+
+// After the options.
+constexpr std::string_view kestrune_usage_tail =
     "\n"
     "Options may stand anywhere on the line, until --; arguments after KEY are\n"
     "ignored.\n"
@@ -64,63 +81,18 @@ constexpr std::string_view kestrune_usage =
 
 constexpr std::string_view kestrune_version_line = "kestrune " KESTRUNE_VERSION "\n";
 
-constexpr std::string_view summary_usage_text =
-    "Usage: kestrune-summary [--csv] [--gaps] [--svg FILE] [--table-csv FILE]\n"
-    "                        [--from DATE] [--to DATE] [--units TEXT] [--log]\n"
-    "                        [--shared-scale] [--min-hours N] [--table FILE]\n"
-    "                        [--year YYYY] KEY\n"
-    "       kestrune-summary -h | --help | --version\n"
-    "\n"
-    "Reads KEY_Kestrune.cfg and the hourly table file it names, without changing\n"
-    "anything, and prints for every location: hours with a value, hours missing\n"
-    "(-999.000), the longest run of missing hours, the first and last hour with\n"
-    "a value, and the minimum, mean and maximum of the values present.\n"
-    "\n"
-    "  --csv             print the summary (or the gaps) as CSV\n"
-    "  --gaps            list every run of missing hours instead of the summary\n"
-    "  --svg FILE        write a hydrograph: one panel per location, missing\n"
-    "                    hours shaded\n"
-    "  --table-csv FILE  write the table as CSV: time_ending,NAME1,NAME2,... with\n"
-    "                    the end of each row's hour in ISO 8601, a missing value\n"
-    "                    empty\n"
-    "  --from DATE       look at the hours from DATE (YYYY-MM-DD or\n"
-    "                    YYYY-MM-DDTHH:00) on, in every output\n"
-    "  --to DATE         ... up to DATE (a day: its end)\n"
-    "  --units TEXT      the flows' units, for the hydrograph's axes and the CSV\n"
-    "                    headers\n"
-    "  --log             logarithmic flow axes in the hydrograph\n"
-    "  --shared-scale    one flow axis for every panel of the hydrograph\n"
-    "  --min-hours N     list (--gaps) and draw (--svg) only gaps of N hours or\n"
-    "                    more\n"
-    "  --table FILE      read FILE in place of the table the configuration names\n"
-    "                    (last year's, after the turn of the year); the names\n"
-    "                    are still the configuration's\n"
-    "  --year YYYY       take the rows as hours of YYYY, whatever their labels\n"
-    "  -h, --help        print this text and exit\n"
-    "  --version         print the version and exit\n"
-    "A FILE of - is standard output; the summary is then not printed.\n"
-    "Options may stand anywhere on the line, until --; arguments after KEY are\n"
-    "ignored.\n"
-    "\n"
-    "Row k of the table is the hour ending k hours after midnight at the start\n"
-    "of 1 January, on the provider's clock (no daylight-saving shift); the year\n"
-    "is the one the row labels name, or the current year when no label names a\n"
-    "date.\n"
-    "\n"
-    "Exit status: 0 on success, 2 for wrong arguments, the error number of an\n"
-    "I/O error reading the configuration or the table (29: file not found),\n"
-    "65 for a table row that no longer lines up with the header's columns,\n"
-    "1 for any other failure.  See kestrune-summary(1).\n";
-
-constexpr std::string_view summary_version_line = "kestrune-summary " KESTRUNE_VERSION "\n";
-
 }  // namespace
 
 std::string_view program_version() noexcept { return KESTRUNE_VERSION; }
 
-std::string_view kestrune_information(std::string_view argument) noexcept {
-  if (argument == "--help") return kestrune_usage;
-  if (argument == "--version") return kestrune_version_line;
+std::string kestrune_information(std::string_view argument) {
+  if (argument == "--help") {
+    std::string usage(kestrune_usage_head);
+    append_option_help(usage, kestrune_options, 18);
+    usage += kestrune_usage_tail;
+    return usage;
+  }
+  if (argument == "--version") return std::string(kestrune_version_line);
   return {};
 }
 
@@ -150,13 +122,6 @@ std::optional<std::int32_t> four_digit_year(std::string_view text) {
   if (year == 0) return std::nullopt;
   return year;
 }
-
-// The options of kestrune.  A key never begins with "-": any other such
-// argument is refused, and none is taken for an option's value.
-constexpr OptionSpec kestrune_options[] = {
-    {"-h", false},        {"--help", false},   {"--version", false}, {"--year", true},
-    {"--dry-run", false}, {"--changes", true}, {"--revert", true},
-};
 
 }  // namespace
 
@@ -230,8 +195,5 @@ KestruneArguments read_kestrune_arguments(std::span<const std::string_view> argu
   }
   return a;
 }
-
-std::string_view summary_usage() noexcept { return summary_usage_text; }
-std::string_view summary_version() noexcept { return summary_version_line; }
 
 }  // namespace kestrune

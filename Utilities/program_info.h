@@ -14,11 +14,12 @@ namespace kestrune {
 std::string_view program_version() noexcept;
 
 // The text kestrune prints for an argument that asks about the program
-// rather than naming a key: its usage for --help, its version for
+// rather than naming a key: its usage for --help (the options' lines written
+// from its table of options), its version for
 // --version; empty for any other argument, which the run takes as its key.
 // Neither can be a key: the first four characters of a key are read as a
 // number.
-std::string_view kestrune_information(std::string_view argument) noexcept;
+std::string kestrune_information(std::string_view argument);
 
 // What the command line of kestrune asks for, read through
 // CommandLineReader (command_line.h).  -h, --help, --version, --year YYYY
@@ -44,9 +45,5 @@ struct KestruneArguments {
 inline constexpr int usage_error_status = 2;
 
 KestruneArguments read_kestrune_arguments(std::span<const std::string_view> arguments);
-
-// The usage of kestrune-summary and its version line.
-std::string_view summary_usage() noexcept;
-std::string_view summary_version() noexcept;
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Utilities/command_line.h"
 #include "Utilities/program_info.h"
 #include "common/tests/test_names.h"
 
@@ -200,6 +201,29 @@ TEST(KestruneRevertOption, NamesTheChangesFileToTakeBack) {
         "kestrune: --revert needs the changes file of the run to take back, such as --revert changes.csv"))
         << r.refusal;
   }
+}
+
+// The usage's lines of options come from a table: the help at its column,
+// on the next line when the option leaves no two blanks before it, later
+// lines of help at the column too; an option without help is not shown.
+TEST(OptionHelp, IsWrittenFromTheTable) {
+  constexpr OptionSpec options[] = {
+      {"-h", false},
+      {"--year", true, "YYYY", "the year"},
+      {"--changes", true, "FILE", "one\ntwo"},
+      {"--revert", true, "CHANGES", "back"},
+      {"--help", false, {}, "this text", "-h, --help"},
+  };
+  std::string text = "head\n";
+  append_option_help(text, options, 18);
+  EXPECT_EQ(text,
+            "head\n"
+            "  --year YYYY     the year\n"
+            "  --changes FILE  one\n"
+            "                  two\n"
+            "  --revert CHANGES\n"
+            "                  back\n"
+            "  -h, --help      this text\n");
 }
 
 }  // namespace
