@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune-summary KEY: what the hourly table of a key holds, location by
 // location, with its hydrograph and a CSV export on request.
 #include <ctime>

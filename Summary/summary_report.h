@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-location summary as text: aligned columns for a person, or CSV
 // for scripts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune-summary from its arguments to its exit status: what a table
 // holds, looked at without changing anything.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hydrograph of a stored table as an SVG picture: one panel per
 // location, flow against the hours of the year, missing hours shaded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Summary/table_csv.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stored table as CSV, for pandas and R: a header
 // "time_ending,NAME1,NAME2,...", then one line per row with the end of the
 // row's hour in ISO 8601 and its values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a stored table holds, location by location: how many hours have a
 // value, how many are missing (-999.000), the longest run of missing hours,
 // the first and last hour with a value, and the range and mean of the values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune KEY: merges a provider's hourly values into the year-long hourly
 // table named by the configuration file KEY_Kestrune.cfg.
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading back a changes file (kestrune --changes FILE) for a revert: its
 // heading, then one record per changed cell, time,location,old,new, each
 // checked against the table it is to be put back into.  Nothing is taken

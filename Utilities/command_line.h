@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reading of a command line, one argument at a time, against a
 // program's table of options; both programs read theirs through it, so one
 // set of rules holds for both:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key from the command line and the configuration file named after it.
 #pragma once
 

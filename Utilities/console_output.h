@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Standard output that keeps the system's reason for its first failed
 // write: the console is written all through a run, and a failure (a full
 // disk, a closed descriptor) is found only when the run checks it at its end.

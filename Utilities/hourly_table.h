@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hourly table in memory: the hours of the run year, the row of a date
 // and hour, the row labels and the gap fill.
 #pragma once

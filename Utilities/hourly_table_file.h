@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hourly table file: loaded (or created) at the start of a run and
 // rewritten whole at its end.
 #pragma once

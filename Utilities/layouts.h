@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field layouts of the system's fixed-column records, parsed once.
 // The table file's two, table_header() and table_row(), come with its
 // format (tablefile/table_format.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Matching configured locations to provider columns, and the merge rule.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a merge changes: per location, the cells it fills and replaces and
 // those it leaves as they are, and (for --changes) each changed cell.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Utilities/program_info.h"
 
 #ifndef KESTRUNE_VERSION

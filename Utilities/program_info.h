@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the programs say about themselves (--help, --version) and what the
 // command line of kestrune asks for.
 #pragma once

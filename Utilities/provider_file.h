@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The provider hourly file: its column names and its hourly values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The quick road for provider data records of the plain shape, which nearly
 // every record has:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules every provider data record is held to, whichever road reads it:
 // the quick road of plain records (provider_record.h) and the general
 // free-format read (provider_file.cpp) both ask these, so that a record

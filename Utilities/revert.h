@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune --revert CHANGES: the cells a merge changed, as its changes file
 // records them, put back as they were before it, where they still hold what
 // that merge wrote.  A cell a later run or a person has written since is

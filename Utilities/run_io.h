@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the steps of a run talk to the console, find their files and stop.
 //
 // Steps never hand errors back: a failure that ends the run throws RunStop,

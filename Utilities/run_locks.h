@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One run at a time per working directory and per table.
 //
 // A run locks its working directory before it touches any file, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Utilities/run_report.h"
 
 #include <filesystem>

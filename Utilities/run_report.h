@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The run report (runReport.txt, a log every run appends to) and the
 // missing-data file (debug/missing QV data, rewritten by every run that opens
 // a provider file).

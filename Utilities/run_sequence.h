@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The run from start to end: every step once, in a fixed order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Everything one run owns: what it was started with, its console, and the
 // data each step leaves for the steps after it.  Each step is handed only
 // the parts it reads or writes.

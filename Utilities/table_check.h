@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What an existing table file must be before a run may write over it: a
 // header that names the configured locations in their order (the
 // configuration may add locations after the last column), and rows whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Utilities/text_integer.h"
 
 #include "textrecords/items.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One integer read from a few characters of a text value: a part of the run
 // date, or of a provider record's date or time.
 #pragma once

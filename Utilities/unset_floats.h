@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A large block of floats made without values.
 #pragma once
 

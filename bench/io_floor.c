@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The true I/O floor of a run: only what any correct run must do.  It reads
  * the provider file and the table file through one static 128 KB buffer,
  * writes as many bytes as the table holds to an exclusive temporary file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the three benchmark workloads for one run year, the same bytes
 // every time (a fixed-seed generator, no clock, no locale):
 //

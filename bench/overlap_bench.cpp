@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether loading the table and reading the provider file at the same time,
 // on two threads, would shorten a run: times the two steps of a run, one
 // after the other as the run takes them and side by side on two threads,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput of the record paths every run spends its time in: provider data
 // records read in free format, and hourly table rows read and written
 // through (A16,<NL>F12.3); then the quick roads that shortcut them (plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A whole run on a full-size year: 99 locations, an existing table of 8784
 // rows and a provider file with a record for every hour of the year.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Times whole runs of kestrune against the I/O floor on the four workloads
 # (daily, typical, heavy, stream) and prints, per workload, the median times, the
 # ratio program/floor and the peak memory of a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune-summary on a full-size year: 99 locations, 8784 rows, a few gaps
 // in every column; the summary alone and with both exports.
 #include <benchmark/benchmark.h>

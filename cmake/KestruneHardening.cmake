@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Hardening of the optimised builds (Release, the one packages are made
 # from, and RelWithDebInfo and MinSizeRel alike): fortified C library calls,
 # a stack protector, relocations made read-only before the program starts

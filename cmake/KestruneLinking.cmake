@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # How the two programs are linked.  A run is short (a few milliseconds for a
 # week of provider records), so loading and relocating the C++ runtime's
 # shared libraries is a large part of it: the optimised programs take

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # kestrune_warnings: the warnings every target of the project is built with,
 # as errors unless KESTRUNE_WERROR is off.  Targets link it privately, so
 # nothing outside the project (GoogleTest, Google Benchmark) inherits them.

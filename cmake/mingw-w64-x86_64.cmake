@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers
 # (g++-mingw-w64-x86-64).  The tests run under Wine when it is installed.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Gregorian dates and Julian Day Numbers, in 32-bit integer arithmetic.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The day of the year of a date, from a table of month starts.
 #pragma once
 

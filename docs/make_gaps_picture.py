@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Makes docs/gaps.png, the README's picture of gaps at a glance: a year's
 table of two gauges, one missing an hour every day and three weeks in June,
 the other five days in October, drawn by kestrune-summary --svg and turned

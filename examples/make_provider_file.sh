@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Writes a provider hourly file for the last three days up to the current
 # hour, so that the example merges into the current year's table whatever the
 # date.  Usage: make_provider_file.sh OUTPUT

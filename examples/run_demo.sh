@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the two programs (the `programs` preset: no tests, no benchmarks, so
 # nothing but a C++ compiler, CMake and make is needed) and runs kestrune on
 # a scratch copy of this example in scratch/demo: the first run creates the

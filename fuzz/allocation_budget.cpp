@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The global allocation functions of these fuzzers: malloc and free, with
 // the budget of allocation_budget.h while one is in force.
 #include "fuzz/allocation_budget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An allocation budget for the fuzzers that run the program's own steps.
 //
 // While an AllocationBudget lives, any single allocation of the thread above

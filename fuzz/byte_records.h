@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz input handed out as the records of a file: the bytes split at line
 // feeds, the last record ending where the input ends.
 #pragma once

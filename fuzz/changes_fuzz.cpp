@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes to the changes file reader of a revert, as a file
 // for a table of 2024 with four locations (one name given twice).  Nothing
 // may crash, hang or read out of bounds; a file the reader takes must hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration step on a fuzzed configuration file: the input is
 // 2024_Kestrune.cfg in a scratch working directory, read by the program's
 // own step with the key 2024.  The step either stops the run (RunStop) or

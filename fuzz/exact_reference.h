@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reference conversions for the differential fuzzer, written apart from the
 // library's own: decimal text to the nearest float by exact big-integer
 // arithmetic, and a float in an Fw.d field with three decimals from the

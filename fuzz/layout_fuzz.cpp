@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Field layouts from fuzzed notation.  The first line of the input is the
 // notation; the first character of the second line gives the run-time count
 // <NL> (its code modulo 16, less 2: "5" is 3, "0" is -2); the rest are the

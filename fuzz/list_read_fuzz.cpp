@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The free-format reader on fuzzed records.  The first line of the input
 // chooses the item list: each of its first eight characters is one entry of
 // the list, a text, integer or real item or a run of up to four of them, of a

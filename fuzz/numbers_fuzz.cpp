@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Differential fuzzer for numbers: compares results, not only crashes.
 //
 // The first four bytes of the input (when there are four) are the bits of a

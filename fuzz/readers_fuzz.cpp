@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeds arbitrary bytes to the readers: a free-format read of the provider
 // data record items, the table row layout, and the single number fields.
 // Nothing may crash, hang or read out of bounds, whatever the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the fuzz entry point over the files named on the command line, so the
 // seed corpus is exercised by every test run, with any compiler.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A whole run in process on fuzzed files.  The input is split at separator
 // lines: the configuration 2024_Kestrune.cfg, then the table file, then the
 // provider file.  The table part is written as table.txt and the provider

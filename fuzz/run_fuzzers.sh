@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for
 # SECONDS seconds, one after the other, on a copy of its seeds (the seeds in
 # fuzz/corpus stay as they are).  Usage:

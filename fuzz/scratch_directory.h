@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private working directory for in-process runs, made once per fuzzing
 // process under the system's temporary directory and removed at its end.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Read by cpack as it makes a package (CPACK_PROJECT_CONFIG_FILE): the
 # Debian package takes its dependencies, versioned, from dpkg-shlibdeps,
 # looked for now, on the search path as a shell would, rather than when the

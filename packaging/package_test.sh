@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package, unpacks it into a scratch root as dpkg would
 # install it, and runs both programs from there.  When lintian is installed,
 # the package must pass it with no error and no warning.  Its dependencies

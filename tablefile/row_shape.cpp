@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tablefile/row_shape.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a data row of the hourly table file still lines up with its
 // header: 16 characters of label, then 12 for each column the header names,
 // and no tab or other control character among them.  A row that no longer

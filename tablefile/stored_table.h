@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hourly table file as it is stored, read without changing it: for
 // looking at a table (the summary, its exports) rather than for a run.
 #pragma once

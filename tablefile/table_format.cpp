@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tablefile/table_format.h"
 
 #include "textrecords/layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hourly table file's format, in one place.  Every reader and writer of
 // the table (the run's load and rewrite, the summary, the quick road for
 // plain rows, the table's checks) takes its widths, layouts and markers from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hour each row of a stored table holds, and the year the table is for.
 //
 // Row k holds hour k after midnight at the start of 1 January of the table's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One data row of the hourly table file read back: the row layout
 // (A16,<NL>F12.3), with the missing-value rule for rows it cannot take whole.
 // The run's load and the read-only reading of the summary both go through it.

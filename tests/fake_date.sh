@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the shell suites that run the real binary at a fixed date.
 # The date library is preloaded directly: the faketime wrapper's own
 # semaphore makes runs started alongside each other fail now and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The character classes every reader of numbers and layouts shares.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One field of a CSV record: quoted when it holds a comma, a quote or a line
 // break, with its quotes doubled.
 #pragma once

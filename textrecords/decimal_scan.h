@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one scanner of decimal numbers: free-format number tokens and F fields
 // both take a number apart here, each with its own set of rules.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Digits eight at a time: characters loaded into a 64-bit word, checked and
 // converted with a few whole-word operations instead of a loop over the
 // characters.  The technique is the usual one of SIMD-within-a-register:

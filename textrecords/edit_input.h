@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Input conversion of one fixed-width field (A, I and F fields).
 //
 // Each function receives the rest of the record from the field's first

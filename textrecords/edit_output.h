@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output of one fixed-width field (A, I and F fields), appended to a record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kinds of data field a layout may hold, one row each: the letter that
 // names the field, the kind of item it takes, how its width and digits are
 // written, and its read and write editors.  The layout parser and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixed-length, blank-padded texts: the only kind of text the system holds.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status of every read and write of the text layer, and the one table of
 // messages used when a status has to be reported.
 #pragma once

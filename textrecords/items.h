@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Item lists: what a read fills and what a write formats.
 //
 // An item is a text of fixed length, a 32-bit integer or a single-precision

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Field layouts such as (A16,<NL>F12.3) or (I4.4,"-",I2.2,":00:00"), parsed
 // once into a small value that the formatted reader and writer walk.
 #pragma once

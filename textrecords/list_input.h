@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Free-format (token-separated) input.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Free-format output: text and integer items laid out in 80-character records.
 #pragma once
 

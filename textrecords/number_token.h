@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The number tokens of free-format records: the character rules that decide
 // whether a token is a number at all, and its conversion to an integer or a
 // real item.

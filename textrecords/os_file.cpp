@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the systems' halves of os_file.h share: no system call here.
 #include "textrecords/os_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every call the programs make to the operating system: opening regular
 // files, reading and writing them, locking directories, a file's identity
 // and attributes, replacing a file through a guarded temporary one and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The POSIX side of os_file.h.
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows side of os_file.h.  Paths go to the wide-character calls as
 // std::filesystem keeps them (wchar_t on this system), so a name reaches the
 // system as it was built, with "\" or "/" between its parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs of plain numbers, the values of nearly every provider record:
 //
 //   v1 blanks v2 ... vN [separator ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exact conversion of decimal numbers to binary reals.
 //
 // Every real the system reads goes through here: the value is rounded once,

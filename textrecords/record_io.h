@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where records come from and where they go.
 //
 // Readers pull whole records from a RecordSource; writers build a record in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A file replaced whole, never in place.
 //
 // The new content goes to a private temporary file created beside the file

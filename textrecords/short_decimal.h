@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The quick road for the numbers that fill the system's files: a plain
 // decimal such as 1234.567 or -0.5, straight to the nearest float.
 #pragma once

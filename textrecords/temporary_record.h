@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record that proves a temporary file is one a run made.
 //
 // Before a run writes a word to a temporary file it has just created, it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text file of records, read and written sequentially.
 //
 // Opening never shortens a file.  The first record written after the open,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune-summary in-process: its arguments, its outputs, its failures, and
 // that it never changes what it looks at.
 #include "Summary/summary_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hydrograph's structure: a panel per location, a point per hour with a
 // value, a shaded rectangle (or, too narrow to see, a tick on the time axis)
 // per run of missing hours, month ticks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table as CSV: hours from the row number, values as the table writes
 // them but never as asterisks, the missing-value marker as an empty field.
 #include "Summary/table_csv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-location statistics of a stored table and their two text forms.
 #include "Summary/table_summary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a changes file back for a revert: the records a merge writes, the
 // forms a spreadsheet or pandas writes them back in, and every record that
 // does not fit the table, named by its line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key, the configuration file and the file-kind flag, seen through whole
 // runs: what the console shows, what the error stream gets, how the run ends.
 #include "Utilities/configuration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune --dry-run and --changes FILE as whole runs: a dry run reads and
 // checks what a run would, says what the merge would change and leaves every
 // file as it was; a changes file exists only for a merge that happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hourly table file: its load (rows the plain layout cannot take whole,
 // the row limit), the failures to open it, and a rewrite that never leaves a
 // half-written table.

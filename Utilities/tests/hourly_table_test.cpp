@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The row and label of a date and hour, and, through
 // whole runs, the table of the run year and the gap fill.
 #include "Utilities/hourly_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line of kestrune: options anywhere, the key, refusals.
 #include <gtest/gtest.h>
 

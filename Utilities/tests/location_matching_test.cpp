@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Matching configured locations to provider columns by exact name, and the
 // rule that only values greater than zero replace a table value: the rule
 // alone, then through a whole run.

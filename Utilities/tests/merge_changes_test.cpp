@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a merge changes, cell by cell: the counts of the change summary and
 // the records of the changes file.
 #include "Utilities/merge_changes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The provider hourly file through whole runs: records whose date or hour
 // cannot be read, values a record does not give, hours beyond the table, a
 // header without columns.

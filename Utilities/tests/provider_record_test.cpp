@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plain provider records on the quick road against the free-format read they
 // shortcut, and the records that must go the general way.
 #include "Utilities/provider_record.h"

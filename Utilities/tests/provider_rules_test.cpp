@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules every provider record is held to, whichever road reads it: the
 // date that starts a record, the dates and hours a clock shows, the place of
 // a record, and the values the table file can hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // kestrune --revert CHANGES as whole runs: a merge taken back cell by cell,
 // never a cell a later run wrote; the same checks as a merge, and a changes
 // file that does not fit stops the run before anything is written.

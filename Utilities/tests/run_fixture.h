@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole runs in a scratch working directory, and the texts a run is expected
 // to leave, built by hand from the record rules.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The paths of a run's files: inside its working directory, in the system's
 // own separators.
 #include "Utilities/run_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The run report and the missing-data file: where the start line goes, and
 // the runs that end because either file cannot be opened.
 #include "Utilities/run_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole runs: the console of a complete run in order, a second run over the
 // table the first one left, and the stops that end a run early.
 #include "Utilities/run_sequence.h"

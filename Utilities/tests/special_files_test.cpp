@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files that are not what a run expects: FIFOs, devices and directories
 // where a file is named, blank file names, and failures no step foresees.
 // A run never waits on such a file, never replaces one, and ends the way it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a stored table without changing it: the same rows a run loads,
 // and no file created, written or shortened.
 #include "tablefile/stored_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The checks of an existing table file against the configuration and the
 // run year, as tables of cases.
 #include "Utilities/table_check.h"

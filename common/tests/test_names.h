@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Readable names for the cases of a parameterised test, so that a failure
 // and the CTest test name say which case it is: the case's own words, every
 // run of characters other than letters and digits made one underscore

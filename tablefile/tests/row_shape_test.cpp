@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows that no longer line up with the header's columns: found by their
 // length and their control characters, and named by the column where they
 // go wrong.

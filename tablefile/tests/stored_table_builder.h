@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stored tables built in memory for the tests of what is made from them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table file's format: its layouts, widths, heading and markers name one
 // format, and a row written by the layout is read back by the row reading.
 #include "tablefile/table_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hours of a year, the hour of each row and the year of a stored table.
 #include "tablefile/table_hours.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """ARCHITECTURE.md held to the tree it maps.
 
 Every file it names must exist, and every source file of the five program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_map.py tried on small trees: a true map passes, and a map naming a
 # file that is gone, or missing a source file, fails with the file's name.
 set -euo pipefail

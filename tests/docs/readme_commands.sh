@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The README's commands, as written.  Every fenced block of shell or Python,
 # and every block of `$ COMMAND` lines with their output, follows a comment
 # saying how it is checked:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The table as an operator edits it by hand, through the real binaries with
 # the date fixed: a row that no longer lines up stops the run (status 65,
 # every file as it was) and the summary the same way; an erased value is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # kestrune --dry-run and --changes FILE through the real binary, the date
 # fixed with faketime: a dry run leaves every file byte for byte and no lock
 # (the next run goes on at once), stops as the run would, and says what the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs one black-box case of the kestrune binary and compares what it leaves
 # behind with the case's expectations.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # kestrune-summary's outputs where run_case.sh cannot look: a standard output
 # that fails, the hydrograph read as XML for what its options change, and the
 # table CSV read back by pandas.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The table keeps its meaning: runs of the real binary, the date fixed with
 # faketime, where the table file, the configuration or the command line does
 # not fit, and the turn of the year as an operator meets it.  Every stop

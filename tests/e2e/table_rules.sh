@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The examples of the manual pages' EDITING THE TABLE BY HAND
 # (man/table-rules.roff) against what both programs read: each example field
 # is typed as the last value of a row of a 2024 table, then kestrune runs on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The layers' rules, checked on the source tree given (the project's root):
 #   common/       includes nothing of textrecords/, tablefile/, Utilities/ or Summary/
 #   textrecords/  includes nothing of tablefile/, Utilities/ or Summary/

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_layers.sh on small trees: a clean one passes; each breach is found
 # and named.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The rewritten table keeps the old one's extended attributes (KIND xattr)
 # or access control list (KIND acl): a user whom the ACL let read the table
 # still may after a run.  Skipped, with the reason, where the file system

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A provider file of 1 GB, almost all of it other years, is read as a
 # stream: the run's peak memory stays near that of a run on a small file.
 #   big_provider.sh KESTRUNE_BINARY [MEGABYTES]

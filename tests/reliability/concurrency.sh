@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs started together on one working directory and one table: every run
 # ends normally and every run's values land in the table.
 #   concurrency.sh KESTRUNE_BINARY [ROUNDS] [RUNS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A standard output that is closed or full never ends a run with status 0.
 # kestrune merges the table all the same, then says it was merged and what
 # was not written (status 75; a dry run, which merges nothing: error 38);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A rewrite whose writes fail part way (CASE size_limit: a file size limit;
 # CASE full_file_system: a full file system, skipped where one cannot be
 # made): the old table stays byte for byte, no temporary file is left, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The file system fills up as a line goes into the run report (the end line,
 # or a garbage line): the run ends with error 38 and the reason (status 75
 # and a line saying the table was merged, for the end line, which comes after

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Files that are not what a run expects.  Links, FIFOs and directories under
 # the old temporary name and under likely new ones: nothing outside is
 # touched and the run completes.  A FIFO, /dev/zero, /dev/urandom or a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs killed at random moments while they rewrite a 99-location table: the
 # table is always the old one or the new one, whole.  An interrupt, a
 # termination or a hang-up leaves no temporary file.

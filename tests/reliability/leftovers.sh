@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Nothing is left behind.  Each signal whose default action ends a process,
 # sent while a run writes the new table, removes the temporary file and ends
 # the run by that signal (SIGXFSZ, which the run ignores, does neither); the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared by the reliability suites: a scratch working directory, a
 # configuration, tables and provider files, and a run of the real binary
 # with the date fixed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Links where the table or the changes file is expected.  A link to nothing
 # (a share not mounted) or a loop stops the run with error 30, naming the
 # link and its target, before the table is touched; the link stays and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A run that finds its working directory or its table's directory locked by
 # another run says so on the error stream, once, then waits for it; a run
 # that finds no other says nothing.  The other run is played by flock(1),

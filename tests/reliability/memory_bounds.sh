@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Memory bounded by what a run needs, not by what a file claims: a provider
 # file of one line of 1 GB, and configurations whose location count no file
 # of their size could hold.  Each run's peak resident memory stays near that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A bad merge taken back while other merges run on the same table: every
 # merge's values land, the bad values are gone, and a cell a merge wrote
 # over a bad value keeps the merge's value whichever ran first.

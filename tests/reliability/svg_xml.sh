@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The hydrograph is XML whatever the encoding of the text it is given:
 # --units typed in a Latin-1 terminal (m\xb3/s) and a location name in
 # Latin-1 are read by an XML parser (python3's expat) as m³/s and Ä001;

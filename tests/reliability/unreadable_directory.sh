@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A working directory or table directory that cannot be read (mode 0333)
 # cannot be locked: runs started together there each stop with error 30 and
 # the reason, before they touch a file of that directory.  None goes on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs one date-free black-box case of tests/e2e with a Windows program under
 # an emulator, and checks what a Windows console gets: the case's console
 # and error lines with every line feed preceded by a carriage return.  The

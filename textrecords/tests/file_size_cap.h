@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests only, POSIX only: while a FileSizeCap lives, files this process
 // writes may not grow past a given size and SIGXFSZ is ignored, so a write
 // beyond it fails as on a full disk.  Both are put back as it goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test doubles: a file held in memory, read record by record, and one
 // written in memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows side of the system calls where it has behaviour of its own:
 // the named-mutex directory lock, the replacement through MoveFileExW, a
 // temporary file that an interrupt may remove while it is open, reads at an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs of plain numbers a word at a time against the rules they shortcut:
 // plain_token against short_decimal, and short_decimal against the general
 // conversion of the token; the run against the run one token at a time; the

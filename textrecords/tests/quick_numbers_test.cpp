@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The quick roads for plain numbers against the general rules they
 // shortcut: every value they give must be the one the general rule gives,
 // bit for bit, character for character.

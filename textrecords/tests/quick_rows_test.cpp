@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole rows on the quick road against the layout walk they shortcut, and
 // the lenient mode of the walk.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests only: a fresh directory of its own for each test, under the system's
 // temporary directory, removed after it; and the whole bytes of a file put
 // there or taken from it.
