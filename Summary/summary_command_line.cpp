@@ -118,18 +118,6 @@ std::string_view needs(std::string_view option) {
   return " needs a file name";
 }
 
-// A year of four digits, 0001 to 9999.
-std::optional<std::int32_t> year_of(std::string_view text) {
-  if (text.size() != 4) return std::nullopt;
-  std::int32_t year = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    year = year * 10 + (c - '0');
-  }
-  if (year == 0) return std::nullopt;
-  return year;
-}
-
 }  // namespace
 
 std::optional<std::string> parse_summary_arguments(std::span<const std::string> arguments, SummaryOptions& options) {
@@ -171,7 +159,7 @@ std::optional<std::string> parse_summary_arguments(std::span<const std::string> 
     *hour = h;
   }
   if (options.year_text) {
-    options.year = year_of(*options.year_text);
+    options.year = read_year_value(*options.year_text);
     if (!options.year) return "--year needs a year of four digits, such as --year 2024, not " + *options.year_text;
   }
   if (options.from && options.to && *options.from >= *options.to) {

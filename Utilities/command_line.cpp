@@ -90,4 +90,15 @@ void append_option_help(std::string& text, std::span<const OptionSpec> options, 
   }
 }
 
+std::optional<std::int32_t> read_year_value(std::string_view text) noexcept {
+  if (text.size() != 4) return std::nullopt;
+  std::int32_t year = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    year = year * 10 + (c - '0');
+  }
+  if (year == 0) return std::nullopt;
+  return year;
+}
+
 }  // namespace kestrune

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,10 @@ struct CommandLineItem {
   std::optional<std::string_view> value;
   bool value_separate = false;  // the value was the next argument, not "=VALUE"
 };
+
+// The value of a --year option: a year of four digits, 0001 to 9999; none
+// for any other text.  Both programs take --year by this rule.
+std::optional<std::int32_t> read_year_value(std::string_view text) noexcept;
 
 class CommandLineReader {
  public:

@@ -112,18 +112,6 @@ KestruneArguments refused(std::string problem) {
   return a;
 }
 
-// A year of four digits, 0001 to 9999.
-std::optional<std::int32_t> four_digit_year(std::string_view text) {
-  if (text.size() != 4) return std::nullopt;
-  std::int32_t year = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    year = year * 10 + (c - '0');
-  }
-  if (year == 0) return std::nullopt;
-  return year;
-}
-
 }  // namespace
 
 KestruneArguments read_kestrune_arguments(std::span<const std::string_view> arguments) {
@@ -160,7 +148,7 @@ KestruneArguments read_kestrune_arguments(std::span<const std::string_view> argu
     if (item->value_separate && !a.key) separate_value = item;
     if (name == "--year") {
       if (!value) return refused("--year needs a year, such as --year 2024");
-      a.year = four_digit_year(*value);
+      a.year = read_year_value(*value);
       if (!a.year)
         return refused("--year needs a year of four digits, such as --year 2024, not '" + std::string(*value) + "'");
       continue;

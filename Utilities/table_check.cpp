@@ -102,15 +102,15 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
     bool moved = false;
     for (std::size_t j = 0; j < columns; ++j) moved = moved || column_name(j) == configured;
     for (const FixedText<4>& name : GNAME) moved = moved || trim_blanks(name.view()) == column_name(i);
+    message += " column ";
+    message += std::to_string(i + 1);
+    message += " holds ";
+    append_shown(message, column_name(i));
+    message += " where ";
+    message += names.configuration;
+    message += " names ";
+    append_shown(message, configured);
     if (!moved) {
-      message += " column ";
-      message += std::to_string(i + 1);
-      message += " holds ";
-      append_shown(message, column_name(i));
-      message += " where ";
-      message += names.configuration;
-      message += " names ";
-      append_shown(message, configured);
       message += ": if the location was renamed, rename the column in line 1 of ";
       message += names.table;
       message += " as well (the name ends at character ";
@@ -121,14 +121,6 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
       message += names.configuration;
       return message;
     }
-    message += " column ";
-    message += std::to_string(i + 1);
-    message += " holds ";
-    append_shown(message, column_name(i));
-    message += " where ";
-    message += names.configuration;
-    message += " names ";
-    append_shown(message, configured);
     message += only_add_at_end;
     return message;
   }
