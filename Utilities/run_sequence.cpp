@@ -81,6 +81,18 @@ void say_changes(RunIo& io, const Configuration& c, const MergeChanges& changes,
   }
 }
 
+// The line that follows the report of an output lost after the table was
+// replaced: what was done to the table, and what was not written.
+std::string replaced_but_line(const Configuration& c, std::string_view done, std::string_view not_written) {
+  std::string line = "kestrune: ";
+  line += trim_blanks(c.OUTPUTFILENAME);
+  line += " was ";
+  line += done;
+  line += "; ";
+  line += not_written;
+  return line;
+}
+
 // The changes file: on the console for "-", otherwise through a temporary
 // file renamed over FILE once complete.  A failure is the error report of
 // the file; after a real run, a line saying the table was `done` (merged,
@@ -109,12 +121,8 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
   if (ok(s)) return;
   std::string report = io_error_report(s, name, file.reason());
   if (!io.dry_run) {
-    report += "\nkestrune: ";
-    report += trim_blanks(c.OUTPUTFILENAME);
-    report += " was ";
-    report += done;
-    report += "; its changes were not written to ";
-    report += name;
+    report += '\n';
+    report += replaced_but_line(c, done, "its changes were not written to " + name);
     throw RunStop{merged_but_status, std::move(report)};
   }
   throw RunStop{error_number(s), std::move(report)};
@@ -131,12 +139,7 @@ void after_merge(const Configuration& c, std::string_view done, std::string_view
     if (s.exit_status == merged_but_status) throw;
     std::string report = std::move(s.message);
     if (!report.empty()) report += '\n';
-    report += "kestrune: ";
-    report += trim_blanks(c.OUTPUTFILENAME);
-    report += " was ";
-    report += done;
-    report += "; ";
-    report += not_written;
+    report += replaced_but_line(c, done, not_written);
     throw RunStop{merged_but_status, std::move(report)};
   }
 }
@@ -144,14 +147,11 @@ void after_merge(const Configuration& c, std::string_view done, std::string_view
 // What a failed standard output lost, said at the end of the run.
 std::string console_failure_report(const RunState& run, const std::string& reason) {
   if (run.env.dry_run) return io_error_report(IoStatus::WriteError, "standard output", reason);
-  std::string report = "kestrune: ";
-  report += trim_blanks(run.config.OUTPUTFILENAME);
-  report += run.env.revert ? " was reverted; " : " was merged; ";
-  report += run.env.changes == "-" ? "its changes were not written to standard output ("
-                                   : "standard output was not written whole (";
-  report += reason;
-  report += ')';
-  return report;
+  std::string lost = run.env.changes == "-" ? "its changes were not written to standard output ("
+                                            : "standard output was not written whole (";
+  lost += reason;
+  lost += ')';
+  return replaced_but_line(run.config, run.env.revert ? "reverted" : "merged", lost);
 }
 
 // The last lines of a run that reached its end, the table replaced (merged
