@@ -22,7 +22,6 @@
 #include "Summary/table_summary.h"
 #include "Utilities/configuration.h"
 #include "Utilities/run_io.h"
-#include "Utilities/run_state.h"
 #include "tablefile/row_shape.h"
 #include "tablefile/stored_table.h"
 #include "tablefile/table_hours.h"

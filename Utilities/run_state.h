@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Utilities/configuration.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
 #include "Utilities/unset_floats.h"
@@ -59,18 +60,6 @@ struct RunDate {
   std::int32_t YEAR = 0;
   std::int32_t MON = 0;
   std::int32_t DAY = 0;
-};
-
-// The configuration file and what it names (read_configuration).
-struct Configuration {
-  std::int32_t YEAR_KEY = 0;
-  FixedText<80> FLN;
-  FixedText<12> JUNK;
-  FixedText<128> INPUTFILENAME;
-  FixedText<128> OUTPUTFILENAME;
-  std::int32_t NL = 0;
-  std::int32_t NL_given = 0;  // the count as the file gives it, before a negative one is taken as 0
-  std::vector<FixedText<4>> GNAME;
 };
 
 // The hourly table: max_rows rows of NL flows, row k (1-based) at

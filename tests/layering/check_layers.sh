@@ -6,6 +6,8 @@
 #   tablefile/    includes nothing of Utilities/ or Summary/
 #   Utilities/    includes nothing of Summary/ (the summary may use the run,
 #                 never the other way)
+#   Summary/      includes of Utilities/ only the configuration reader, RunIo,
+#                 program_info and the command-line reader, outside the tests
 #   the system's own headers (unistd.h, fcntl.h, sys/..., windows.h, ...) only
 #   in textrecords/os_file_*.cpp, outside the tests
 #   every source file of the five folders is named in its CMakeLists.txt
@@ -35,6 +37,16 @@ forbid common 'textrecords|tablefile|Utilities|Summary' 'common/ stands alone'
 forbid textrecords 'tablefile|Utilities|Summary' 'textrecords/ comes below tablefile/, Utilities/ and Summary/'
 forbid tablefile 'Utilities|Summary' 'tablefile/ comes below Utilities/ and Summary/'
 forbid Utilities 'Summary' 'the run includes nothing of the summary'
+
+# The summary's door into the run.
+summary_may_use='Utilities/(configuration|run_io|program_info|command_line)\.h'
+while IFS= read -r f; do
+  [[ $f == */tests/* ]] && continue
+  while IFS= read -r line; do
+    [[ $line =~ \"($summary_may_use)\" ]] ||
+      breach "$f includes $line (the summary takes of Utilities/ only configuration.h, run_io.h, program_info.h and command_line.h)"
+  done < <(grep -oE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"Utilities/[^\"]*\"" "$f")
+done < <(sources Summary)
 
 system_headers='<(unistd|fcntl|signal|dirent|pwd|grp|windows|io|direct)\.h>|<sys/[^>]*>|<winsock2?\.h>'
 while IFS= read -r f; do

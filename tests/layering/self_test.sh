@@ -17,7 +17,7 @@ clean_tree() {
   printf '#include "tablefile/f.h"\n#include "textrecords/b.h"\n' > tablefile/f.cpp
   printf '#include "tablefile/f.h"\n' > tablefile/tests/f_test.cpp
   printf '#include "textrecords/b.h"\n#include "common/a.h"\n#include "tablefile/f.h"\n' > Utilities/c.cpp
-  printf '#include "Utilities/c.h"\n#include "tablefile/f.h"\n#include "common/a.h"\n' > Summary/s.cpp
+  printf '#include "Utilities/configuration.h"\n#include "Utilities/run_io.h"\n#include "tablefile/f.h"\n#include "common/a.h"\n' > Summary/s.cpp
   printf '#include "Summary/s.h"\n#include "Utilities/tests/fixture.h"\n' > Summary/tests/s_test.cpp
   printf 'add_library(x a.cpp)\n' > common/CMakeLists.txt
   printf 'add_library(y\n  os_file_posix.cpp\n)\nadd_executable(t tests/b_test.cpp)\n' > textrecords/CMakeLists.txt
@@ -66,6 +66,8 @@ utilities_includes_summary|Utilities/c.cpp|#include "Summary/s.h"
 utilities_test_includes_summary|Utilities/tests/fixture.h|#include "Summary/tests/helper.h"
 textrecords_includes_tablefile|textrecords/b.h|#include "tablefile/f.h"
 common_includes_summary|common/a.cpp|#include "Summary/s.h"
+summary_includes_more_of_the_run|Summary/s.cpp|#include "Utilities/run_state.h"
+summary_header_includes_more_of_the_run|Summary/s.h|#include "Utilities/hourly_table.h"
 CASES
 clean_tree; printf '#include <unistd.h>\n' >> Summary/s.cpp
 expect system_header_in_summary 1 'Summary/s.cpp includes #include <unistd.h>'
