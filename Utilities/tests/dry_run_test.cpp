@@ -23,16 +23,6 @@ namespace {
 
 class DryRun : public RunFixture {
  protected:
-  // Every file under the working directory, by its path there, with its bytes.
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-      const std::string name = fs::relative(e.path(), dir_).generic_string();
-      files[name] = e.is_regular_file() ? read(name) : std::string("(directory)");
-    }
-    return files;
-  }
-
   // A table of 2024 with the three locations of the worked example and
   // values on its first two rows.
   std::string three_location_table() const {

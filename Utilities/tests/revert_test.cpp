@@ -61,16 +61,6 @@ class Revert : public RunFixture {
     const std::int32_t status = run_kestrune(environment);
     return {status, console.str(), errors.str()};
   }
-
-  // Every file under the working directory, by its path there, with its bytes.
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-      const std::string name = fs::relative(e.path(), dir_).generic_string();
-      files[name] = e.is_regular_file() ? read(name) : std::string("(directory)");
-    }
-    return files;
-  }
 };
 
 // The console of a revert up to its own lines: the configuration and the

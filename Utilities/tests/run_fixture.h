@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -255,6 +256,16 @@ class RunFixture : public ::testing::Test {
   std::string read(std::string_view name) const {
     std::ifstream file(at(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  // Every file under the working directory, by its path there, with its bytes.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+      const std::string name = fs::relative(e.path(), dir_).generic_string();
+      files[name] = e.is_regular_file() ? read(name) : std::string("(directory)");
+    }
+    return files;
   }
 
   // The configuration of the worked example, keyed 2024.

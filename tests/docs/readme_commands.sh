@@ -43,14 +43,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-readme.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 not_run=0
-# The python3 on the path, or the system's, whichever has pandas.
-python=
-for candidate in python3 /usr/bin/python3; do
-  if command -v "$candidate" >/dev/null 2>&1 && "$candidate" -c 'import pandas' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
+# shellcheck source=../pandas_python.sh
+source "$here/../pandas_python.sh"
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))

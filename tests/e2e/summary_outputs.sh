@@ -117,14 +117,8 @@ sys.exit(1 if bad else 0)
 PY
     ;;
   pandas)
-    # The python3 on the path, or the system's, whichever has pandas.
-    python=
-    for candidate in python3 /usr/bin/python3; do
-      if command -v "$candidate" >/dev/null 2>&1 && "$candidate" -c 'import pandas' 2>/dev/null; then
-        python=$candidate
-        break
-      fi
-    done
+    # shellcheck source=../pandas_python.sh
+    source "$here/../pandas_python.sh"
     [ -n "$python" ] || { echo "SKIP: pandas not installed (Debian package python3-pandas)"; exit 77; }
     wide_table >flows.tbl
     "$summary" --table-csv flows.csv 2024 >/dev/null 2>err || fail "table CSV: $(<err)"
