@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: Apache-2.0
+// Cells of the table file that read back to their own text: the F12.3 text
+// this program writes of a value, for values of magnitude below 16384.  A
+// row made only of such cells is what writing the values read from it gives,
+// character for character, so a rewrite that leaves the row alone may copy
+// it as it stands instead of reading and writing its values.
+//
+// A canonical cell is twelve characters: blanks, then an optional minus
+// sign, the whole part without leading zeros (a lone 0 when it is zero), the
+// period in the ninth character and three decimals; the whole part is at most
+// 16383, and a zero is never signed (-0.000 is written back 0.000).
+//
+// Why such a text reads back to itself: let d be its value, a multiple of
+// 0.001 with |d| < 16384 = 2^14.  The read gives the float f nearest d.  Near
+// d the floats lie at most 2^-10 apart (that is their spacing between 2^13
+// and 2^14, and it only shrinks below), so |f - d| <= 2^-11 < 0.0005; f
+// cannot reach 2^14 either, as the largest d, 16383.999, lies 0.001 below
+// it.  The write gives the multiple of 0.001 nearest the exact value of f,
+// and d is the only multiple of 0.001 within 0.0005 of f: the digits come
+// back as they were.  The sign comes back too, as a nonzero d <= -0.001 gives
+// f <= -0.0005.  The text takes at most ten characters (-16383.999), so the
+// field never fills with asterisks, and the write places it as the canonical
+// form does: right-justified, a 0 before a bare fraction.  The bound is
+// tight: from 2^14 on the floats lie 2^-9 apart, and 16384.001 reads as
+// 16384 and is written back 16384.000.
+//
+// canonical_cells_test holds this against the reading and writing rules for
+// every canonical text (exhaustively with KESTRUNE_EXHAUSTIVE) and for the
+// texts just outside the shape.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrune {
+
+// The bound of the proof: every canonical cell's value lies strictly inside
+// +/- canonical_bound, and its whole part is at most canonical_bound - 1.
+inline constexpr std::int32_t canonical_bound = 16384;
+
+// Whether the twelve characters at `field` are a canonical cell.
+bool canonical_cell(const char* field) noexcept;
+
+// canonical_cell for a field with at least four more readable characters
+// after it: sixteen characters checked at once where the machine has SSE2
+// (the road canonical_row takes for every cell but the last).
+bool canonical_cell_with_room(const char* field) noexcept;
+
+// Whether `record` is a data row of a table of `locations` columns that reads
+// back to its own text: exactly as long as its label and columns, every
+// value a canonical cell.  The label is the caller's to check.
+bool canonical_row(std::string_view record, std::size_t locations) noexcept;
+
+}  // namespace kestrune

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: Apache-2.0
+// Canonical cells: every text the check takes reads back to itself through
+// the general rules of reading and writing an F12.3 field, so copying it is
+// writing it; the texts just outside the shape are refused; the check of
+// sixteen characters at once is the check of twelve.
+#include "tablefile/canonical_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tablefile/table_format.h"
+#include "textrecords/edit_input.h"
+#include "textrecords/edit_output.h"
+
+namespace kestrune::test {
+namespace {
+
+// The canonical text of n thousandths (negative when asked and n > 0),
+// right-justified in twelve characters, with four characters of room after it.
+std::string canonical_text(std::uint32_t n, bool negative) {
+  std::string digits = std::to_string(n / 1000) + '.';
+  const std::uint32_t fraction = n % 1000;
+  digits += static_cast<char>('0' + fraction / 100);
+  digits += static_cast<char>('0' + fraction / 10 % 10);
+  digits += static_cast<char>('0' + fraction % 10);
+  if (negative) digits.insert(0, 1, '-');
+  return std::string(12 - digits.size(), ' ') + digits + "    ";
+}
+
+// What the general rules do with a field: read it, write the value back.
+std::string written_back(const std::string& field) {
+  float value = 0.0F;
+  if (!ok(read_real_field_general(std::string_view(field).substr(0, 12), table_value_decimals, value))) return "?";
+  std::string text;
+  write_real_field_general(text, value, table_value_width, table_value_decimals);
+  return text;
+}
+
+// Every canonical text of n thousandths, n from 0 by `step` and the last
+// below the bound: the check takes it and the general rules give it back.
+void check_canonical(std::uint32_t n) {
+  for (const bool negative : {false, true}) {
+    if (negative && n == 0) continue;
+    const std::string field = canonical_text(n, negative);
+    ASSERT_TRUE(canonical_cell(field.data())) << field << ';';
+    ASSERT_TRUE(canonical_cell_with_room(field.data())) << field << ';';
+    ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
+  }
+}
+
+void sweep(std::uint32_t step) {
+  constexpr auto end = static_cast<std::uint32_t>(canonical_bound) * 1000;
+  for (std::uint32_t n = 0; n < end; n += step) {
+    check_canonical(n);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  check_canonical(end - 1);
+}
+
+TEST(CanonicalCells, SampledCanonicalTextsReadBackToThemselves) { sweep(997); }
+
+#ifdef KESTRUNE_EXHAUSTIVE
+TEST(CanonicalCells, EveryCanonicalTextReadsBackToItself) { sweep(1); }
+#endif
+
+struct CellCase {
+  const char* field;  // twelve characters, then ';'
+  bool canonical;
+};
+
+class CellShapes : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellShapes, TheCheckTakesOnlyTextsThatReadBackToThemselves) {
+  const std::string field = std::string(GetParam().field).substr(0, 12) + "    ";
+  ASSERT_EQ(std::string(GetParam().field).size(), 13U);
+  EXPECT_EQ(canonical_cell(field.data()), GetParam().canonical);
+  EXPECT_EQ(canonical_cell_with_room(field.data()), GetParam().canonical);
+  // Every text refused here would not come back as it stands, or is no
+  // number the plain road reads; each taken one does.
+  if (GetParam().canonical) {
+    EXPECT_EQ(written_back(field), field.substr(0, 12));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CellShapes,
+    ::testing::Values(CellCase{"       0.000;", true}, CellCase{"    -999.000;", true},
+                      CellCase{"   16383.999;", true}, CellCase{"  -16383.999;", true},
+                      CellCase{"      -0.001;", true}, CellCase{"   10000.000;", true},
+                      // beyond the bound: the floats there are too far apart
+                      CellCase{"   16384.000;", false}, CellCase{"   16384.001;", false},
+                      CellCase{"   99999.999;", false}, CellCase{"  123456.000;", false},
+                      // written back otherwise: a signed zero, leading zeros, no 0
+                      CellCase{"      -0.000;", false}, CellCase{"      00.500;", false},
+                      CellCase{"    0012.500;", false}, CellCase{"        .500;", false},
+                      CellCase{"       -.500;", false}, CellCase{"     +12.500;", false},
+                      // not the shape of a written value
+                      CellCase{"      12.50 ;", false}, CellCase{"     12.5000;", false},
+                      CellCase{"     1 2.500;", false}, CellCase{"-      1.000;", false},
+                      CellCase{"     --1.000;", false}, CellCase{"      1-.000;", false},
+                      CellCase{"\t      1.000;", false}, CellCase{"      12,500;", false},
+                      CellCase{"            ;", false}, CellCase{"     1.2e3  ;", false},
+                      CellCase{"   12.500   ;", false}, CellCase{"      1.2345;", false}));
+
+TEST(CanonicalCells, SixteenAtOnceIsTwelveAtATime) {
+  // Random fields over the characters that matter, biased to the shape.
+  std::mt19937 random(20261214);
+  const std::string alphabet = "  -0123456789.+x\t\x80";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> keep(0, 3);
+  std::string field = canonical_text(12345, false);
+  for (int i = 0; i < 2'000'000; ++i) {
+    field = canonical_text(static_cast<std::uint32_t>(random() % 17'000'000), random() % 2 == 0);
+    for (std::size_t c = 0; c < 16; ++c) {
+      if (keep(random) == 0) field[c] = alphabet[pick(random)];
+    }
+    ASSERT_EQ(canonical_cell(field.data()), canonical_cell_with_room(field.data())) << field << ';';
+    if (canonical_cell(field.data())) {
+      ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
+    }
+  }
+}
+
+TEST(CanonicalCells, ARowIsCanonicalWhenItsLengthAndEveryCellAre) {
+  const std::string label = "2026-01-01 01:00";
+  const std::string good = label + "      12.500    -999.000       0.001";
+  EXPECT_TRUE(canonical_row(good, 3));
+  EXPECT_FALSE(canonical_row(good, 2));
+  EXPECT_FALSE(canonical_row(good + " ", 3));
+  EXPECT_FALSE(canonical_row(label + "      12.500    -999.000      -0.000", 3));
+  EXPECT_FALSE(canonical_row(label + "      12.5      -999.000       0.001", 3));
+  EXPECT_TRUE(canonical_row(label, 0));
+}
+
+}  // namespace
+}  // namespace kestrune::test
