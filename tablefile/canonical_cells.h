@@ -25,7 +25,7 @@
 // 16384 and is written back 16384.000.
 //
 // canonical_cells_test holds this against the reading and writing rules for
-// every canonical text (exhaustively with KESTRUNE_EXHAUSTIVE) and for the
+// every one of the 32,767,999 canonical texts and for the
 // texts just outside the shape.
 #pragma once
 

@@ -39,8 +39,8 @@ std::string written_back(const std::string& field) {
   return text;
 }
 
-// Every canonical text of n thousandths, n from 0 by `step` and the last
-// below the bound: the check takes it and the general rules give it back.
+// The canonical texts of n thousandths: the check takes them and the
+// general rules give them back.
 void check_canonical(std::uint32_t n) {
   for (const bool negative : {false, true}) {
     if (negative && n == 0) continue;
@@ -51,6 +51,7 @@ void check_canonical(std::uint32_t n) {
   }
 }
 
+// Every n from 0 by `step`, and the last below the bound.
 void sweep(std::uint32_t step) {
   constexpr auto end = static_cast<std::uint32_t>(canonical_bound) * 1000;
   for (std::uint32_t n = 0; n < end; n += step) {
@@ -60,11 +61,9 @@ void sweep(std::uint32_t step) {
   check_canonical(end - 1);
 }
 
-TEST(CanonicalCells, SampledCanonicalTextsReadBackToThemselves) { sweep(997); }
-
-#ifdef KESTRUNE_EXHAUSTIVE
+// All 32,767,999 of them take a few seconds: the sweep is part of every
+// test run.
 TEST(CanonicalCells, EveryCanonicalTextReadsBackToItself) { sweep(1); }
-#endif
 
 struct CellCase {
   const char* field;  // twelve characters, then ';'
