@@ -12,7 +12,8 @@
 
 namespace kestrune {
 
-HourlyTable::HourlyTable() : DATE_TIME(static_cast<std::size_t>(max_rows) + 2) {
+HourlyTable::HourlyTable()
+    : DATE_TIME(static_cast<std::size_t>(max_rows) + 2), in_file(static_cast<std::size_t>(max_rows) + 2, false) {
   // Labels hold character code 0 until a row is first named; slot 0 is unused
   // and slot 8785 has no row of FLOW.
   for (auto& label : DATE_TIME) label.fill('\0');

@@ -2,6 +2,7 @@
 #include "Utilities/hourly_table_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -14,9 +15,11 @@
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
 #include "common/gregorian_calendar.h"
+#include "tablefile/canonical_cells.h"
 #include "tablefile/row_shape.h"
 #include "tablefile/table_row.h"
 #include "textrecords/formatted_io.h"
+#include "textrecords/record_digest.h"
 #include "textrecords/replacement_file.h"
 
 namespace kestrune {
@@ -71,7 +74,7 @@ std::string locations_in_note(const Configuration& c, std::span<const std::size_
 // Loads the table, checking it against the configuration and the run year
 // as it goes: a file that does not fit stops the run before anything is
 // written.
-void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& path) {
+void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& path, RowValues values) {
   TextFile file;
   if (!ok(file.open(path, OpenMode::ReadExisting, table_name(c)))) {
     cannot_open(io, c, "Problems opening :", 40, file.reason());
@@ -103,6 +106,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
   // Each row must line up with the columns the header names (a table whose
   // header names fewer, locations having been added, has shorter rows).
   const std::size_t needed = row_length_needed(header_columns(header));
+  const auto nl = static_cast<std::size_t>(c.NL);
   std::vector<std::size_t> unreadable;
   std::int32_t k = 1;
   // Only the end of the file, or a full table, ends the load.
@@ -115,11 +119,17 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     // rows after it at the rewrite.
     require(io, read, file);
     const auto line = static_cast<std::int32_t>(file.records_read());
-    if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
-        shape.fault != RowShape::Fault::None) {
+    if (values == RowValues::LeftInFile && record.size() >= needed && canonical_row(record, nl) &&
+        !label_has_control_character(record.data())) {
+      // The row reads back to its own text: only its label is read now.
+      t.label(k).assign(record.substr(0, table_label_width));
+      t.in_file[static_cast<std::size_t>(k)] = true;
+      ++t.rows_in_file;
+      t.in_file_digest.add(record);
+    } else if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
+               shape.fault != RowShape::Fault::None) {
       stop_on_data_error(row_shape_message(shape, names.table, static_cast<std::size_t>(line), c.GNAME));
-    }
-    if (!unreadable.empty()) {
+    } else if (!unreadable.empty()) {
       say(io, {out("Unreadable value kept as missing at line "), out(line), out(locations_in_note(c, unreadable))});
     }
     if (!label_fits_row(t.label(k).view(), t.JDAY1, k)) {
@@ -164,21 +174,99 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
   t.NHOURS = t.YEAR_HOURS;
 }
 
+// The records of the rows the load left in the table file, read again in
+// step with the rewrite, which asks for them by rising row number.
+class RowsInFile {
+ public:
+  RowsInFile(RunIo& io, const Configuration& c, const HourlyTable& t) : io_(io), c_(c), t_(t) {
+    if (t.rows_in_file == 0) return;
+    const IoStatus opened = file_.open(path_in_run(io, c.OUTPUTFILENAME), OpenMode::ReadExisting, table_name(c));
+    if (opened == IoStatus::FileNotFound) changed();
+    require(io, opened, file_);
+    file_.limit_record_length(longest_table_line(c.NL));
+    std::string_view header;
+    read(header);
+  }
+
+  // The record of row k, a row the load left in the file.
+  std::string_view record(std::int32_t k) {
+    std::string_view row;
+    for (; row_ < k; ++row_) read(row);
+    digest_.add(row);
+    return row;
+  }
+
+  // Stops the run unless the rows read again are those the load read.
+  void check_unchanged() {
+    if (t_.rows_in_file == 0) return;
+    if (!digest_.same_as(t_.in_file_digest)) changed();
+    require(io_, file_.close(), file_);
+  }
+
+ private:
+  void read(std::string_view& record) {
+    const IoStatus s = file_.next_record(record);
+    if (s == IoStatus::EndOfFile || s == IoStatus::SyntaxError) changed();  // shorter, or a line too long
+    require(io_, s, file_);
+  }
+
+  // The file is no longer what the load read: a table made of both would be
+  // neither, so the old one is kept as it now stands.
+  [[noreturn]] void changed() {
+    stop_on_data_error("kestrune: " + std::string(table_name(c_)) +
+                       " changed while this run was merging into it; it is left as it now stands: run again");
+  }
+
+  RunIo& io_;
+  const Configuration& c_;
+  const HourlyTable& t_;
+  TextFile file_;
+  std::int32_t row_ = 0;
+  RecordDigest digest_;
+};
+
+// Makes row k, if the load left it in the file, either a row to copy (true:
+// its record is in `record`) or an ordinary row with its values read now.
+// `merged` says whether a record touches the row; a row whose label a
+// record gave it is touched too.
+bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std::string_view& record) {
+  const auto at = static_cast<std::size_t>(k);
+  if (!t.in_file[at]) return false;
+  record = rows.record(k);
+  if (!merged && std::memcmp(record.data(), t.label(k).data(), table_label_width) == 0) return true;
+  FixedText<19> label;
+  std::vector<std::size_t> unreadable;  // none: every cell is canonical
+  (void)read_table_row(record, 0, label, t.row(k), unreadable);
+  t.in_file[at] = false;
+  --t.rows_in_file;
+  return false;
+}
+
 // The new table goes to a temporary file that replaces the old one only
 // once it is complete and on disk; a failure on the way, or an interrupt,
-// removes it and leaves the old table as it was.  `before_row(k)` is called
-// just before row k is written.
-template <typename BeforeRow>
-void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, BeforeRow&& before_row) {
+// removes it and leaves the old table as it was.  `merges(k)` says whether
+// row k is merged into, `before_row(k)` is called just before row k is
+// written and `copied_row(k)` for a row copied as it stands.
+template <typename Merges, typename BeforeRow, typename CopiedRow>
+void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, Merges&& merges, BeforeRow&& before_row,
+                   CopiedRow&& copied_row) {
+  RowsInFile rows(io, c, t);
   ReplacementFile file;
   if (!ok(file.create(path_in_run(io, c.OUTPUTFILENAME), table_name(c)))) {
     cannot_open(io, c, "Problems opening ", 40, file.reason());
   }
   write_header(io, c, file.records());
+  std::string_view record;
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+    if (copy_row(t, rows, k, merges(k), record)) {
+      require(io, file.records().write_record(record), file.records());
+      copied_row(k);
+      continue;
+    }
     before_row(k);
     require(io, write_row(t, file.records(), k), file.records());
   }
+  rows.check_unchanged();
   const IoStatus committed = file.commit();
   require(io, committed, table_name(c), file.reason());
 }
@@ -186,7 +274,7 @@ void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, BeforeRow&
 }  // namespace
 
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
-                               MissingTable missing) {
+                               MissingTable missing, RowValues values) {
   const fs::path path = path_in_run(io, c.OUTPUTFILENAME);
   // The provider's file named as the table would be replaced by a table (or
   // a table created where the provider's file is expected).
@@ -221,7 +309,7 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
   if (!io.dry_run) ReplacementFile::remove_leftovers(path);
   std::error_code ec;
   if (missing == MissingTable::Refuse || fs::exists(path, ec)) {
-    load(io, c, t, path);
+    load(io, c, t, path, values);
   } else {
     create(io, c, t, path);
   }
@@ -232,34 +320,47 @@ void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& 
 
 void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p,
                         MergeChanges* changes) {
+  const auto merges = [&p](std::int32_t k) { return p.has_row(k); };
   const auto merge_and_note = [&t, &p, changes](std::int32_t k) {
     const std::span<float> flows = t.row(k);
     std::copy(flows.begin(), flows.end(), changes->before().begin());
     if (p.has_row(k)) merge_row(flows, p.row(k), t.JENTRY);
     changes->note_row(k, flows);
   };
+  const auto note_copied = [changes](std::int32_t) {
+    if (changes != nullptr) changes->note_unchanged_row();
+  };
   if (io.dry_run) {
+    RowsInFile rows(io, c, t);
+    std::string_view record;
     for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
-      if (changes == nullptr) {
+      if (copy_row(t, rows, k, p.has_row(k), record)) {
+        note_copied(k);
+      } else if (changes == nullptr) {
         if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);
       } else {
         merge_and_note(k);
       }
     }
+    rows.check_unchanged();
     return;
   }
   if (changes == nullptr) {
-    replace_table(io, c, t, [&t, &p](std::int32_t k) {
-      if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
-    });
+    replace_table(
+        io, c, t, merges,
+        [&t, &p](std::int32_t k) {
+          if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
+        },
+        note_copied);
   } else {
-    replace_table(io, c, t, merge_and_note);
+    replace_table(io, c, t, merges, merge_and_note, note_copied);
   }
 }
 
 void write_table_file(RunIo& io, const Configuration& c, HourlyTable& t) {
   if (io.dry_run) return;
-  replace_table(io, c, t, [](std::int32_t) {});
+  replace_table(
+      io, c, t, [](std::int32_t) { return false; }, [](std::int32_t) {}, [](std::int32_t) {});
 }
 
 }  // namespace kestrune

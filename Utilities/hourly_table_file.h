@@ -18,14 +18,23 @@ namespace kestrune {
 // A revert has nothing to put back into a table that does not exist: with
 // MissingTable::Refuse a missing table is a table that cannot be opened.
 enum class MissingTable { Create, Refuse };
+// With RowValues::LeftInFile (a merge's load) a row whose text is what
+// writing its values would give (tablefile/canonical_cells.h) is not read:
+// its label is, and the row is noted in `in_file` for the rewrite.  With
+// RowValues::Read every row's values are read into FLOW.
+enum class RowValues { Read, LeftInFile };
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
-                               MissingTable missing = MissingTable::Create);
+                               MissingTable missing = MissingTable::Create, RowValues values = RowValues::Read);
 
 // Writes the header and rows 1 ... NHOURS, merging the provider's values into
 // each row just before it is written.  The new table goes to a temporary file
 // beside the old one and replaces it only once it is complete and on disk.
 // With `changes`, every row's cells are compared before and after its merge
 // and counted there.  A dry run only merges and counts: it writes nothing.
+// A row the load left in the file is read again from it: copied as it
+// stands when no record touches it, its values read when one does.  When
+// the file no longer holds what the load read, the run stops (status 65)
+// and the table is left as it is.
 void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const ProviderData& p,
                         MergeChanges* changes = nullptr);
 

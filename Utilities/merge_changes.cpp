@@ -58,6 +58,10 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
   }
 }
 
+void MergeChanges::note_unchanged_row() noexcept {
+  for (LocationChanges& c : locations_) ++c.kept;
+}
+
 void append_table_value(std::string& text, float value) {
   char field[table_value_width];
   if (write_real_field_quick(field, value, sizeof field, table_value_decimals)) {

@@ -39,6 +39,8 @@ class MergeChanges {
   // merge does not touch; note_row then compares them with the merged row.
   std::span<float> before() noexcept { return before_; }
   void note_row(std::int32_t k, std::span<const float> after);
+  // A row no record touched, copied as it stands: every cell kept.
+  void note_unchanged_row() noexcept;
 
   const std::vector<LocationChanges>& locations() const noexcept { return locations_; }
   const std::vector<ChangedCell>& cells() const noexcept { return cells_; }

@@ -21,6 +21,7 @@
 #include "Utilities/unset_floats.h"
 #include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
+#include "textrecords/record_digest.h"
 #include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
 
@@ -78,6 +79,15 @@ struct HourlyTable {
   // integer holds it.
   std::vector<std::int32_t> JENTRY;
   std::vector<FixedText<19>> DATE_TIME;
+  // The rows whose values a merge's load left in the file (in_file[k] for
+  // row k): their text there is exactly what writing their values gives, so
+  // the rewrite copies it as it stands, or reads the values then for a row
+  // it merges into.  FLOW holds nothing for them until then.  The digest is
+  // of their records, to tell that the file still holds them when the
+  // rewrite reads them again.
+  std::vector<bool> in_file;
+  std::int32_t rows_in_file = 0;
+  RecordDigest in_file_digest;
 
   HourlyTable();
   std::span<float> row(std::int32_t k) noexcept {

@@ -100,6 +100,16 @@ class Out {
 // A provider value as providers write them: mostly 1-3 decimals; now and then
 // the missing marker (an integer token), zero as 0.000, a negative value, and
 // one value in 200 above 16384 (where a float keeps fewer than three decimals).
+// A table cell as a run writes it: the float nearest whole.thousandths,
+// written F12.3 (printf rounds the float's exact value to three decimals,
+// ties to even, as the table's write does).  From 16384 on the floats lie
+// more than 0.001 apart, so the cell may differ from the decimal given.
+void table_cell(char* cell, std::size_t size, std::uint32_t whole, std::uint32_t thousandths) {
+  char decimal[32];
+  std::snprintf(decimal, sizeof decimal, "%u.%03u", whole, thousandths);
+  std::snprintf(cell, size, "%12.3f", static_cast<double>(std::strtof(decimal, nullptr)));
+}
+
 std::string provider_value(Random& r) {
   const std::uint32_t pick = r.below(200);
   if (pick < 6) return "-999";
@@ -146,7 +156,7 @@ void write_table(const fs::path& dir, int year, int locations, Random& r) {
       if (r.below(50) == 0) {
         std::snprintf(cell, sizeof cell, "%12s", "-999.000");
       } else {
-        std::snprintf(cell, sizeof cell, "%8u.%03u", r.below(20000), r.below(1000));
+        table_cell(cell, sizeof cell, r.below(20000), r.below(1000));
       }
       text += cell;
     }
@@ -212,7 +222,7 @@ void make_daily(const fs::path& dir, int year, long last_filled, Random& r) {
       const std::uint32_t thousandths = r.below(1000);
       char cell[32];
       if (k <= last_filled) {
-        std::snprintf(cell, sizeof cell, "%8u.%03u", whole, thousandths);
+        table_cell(cell, sizeof cell, whole, thousandths);
       } else {
         std::snprintf(cell, sizeof cell, "%12s", "-999.000");
       }

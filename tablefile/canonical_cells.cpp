@@ -6,21 +6,34 @@
 #endif
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "tablefile/table_format.h"
 #include "textrecords/digit_blocks.h"
+#include "textrecords/short_decimal.h"
 
 namespace kestrune {
 namespace {
 
 static_assert(table_value_width == 12 && table_value_decimals == 3, "canonical cells are F12.3 fields");
 
-// A five-digit whole part, characters 4 to 8 of the field, within the bound.
-bool five_digits_within_bound(const char* field) noexcept {
-  std::int32_t whole = 0;
-  for (int i = 3; i < 8; ++i) whole = whole * 10 + (field[i] - '0');
-  return whole < canonical_bound;
+// A five-digit whole part, characters 4 to 8 of the field: within the
+// bound, or beyond it a value that reads back to itself all the same.
+bool five_digits_read_back(const char* field) noexcept {
+  std::uint32_t whole = 0;
+  for (int i = 3; i < 8; ++i) whole = whole * 10 + static_cast<std::uint32_t>(field[i] - '0');
+  if (whole < static_cast<std::uint32_t>(canonical_bound)) return true;
+  // Beyond the bound the floats lie 2^-9 or more apart and only some texts
+  // come back: those whose float, read exactly as the reading rounds it, is
+  // written as the same thousandths.  f x 1000 is exact in a double (24 bits
+  // times 10), so rounding it to a whole number, ties to even as the write
+  // rounds, gives the thousandths the write gives.
+  const std::uint32_t n = whole * 1000 + static_cast<std::uint32_t>(field[9] - '0') * 100 +
+                          static_cast<std::uint32_t>(field[10] - '0') * 10 + static_cast<std::uint32_t>(field[11] - '0');
+  float value = 0.0F;
+  if (!exact_quotient(n, 3, false, value)) return false;
+  return std::nearbyint(static_cast<double>(value) * 1000.0) == static_cast<double>(n);
 }
 
 #if defined(__SSE2__)
@@ -48,7 +61,7 @@ bool canonical_cell_sse2(const char* field) noexcept {
   const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('0'))));
   if (first != 0x80u && (zeros & first) != 0) return false;                    // a leading zero
   if (sign != 0 && first == 0x80u && (zeros & 0xE80u) == 0xE80u) return false;  // -0.000
-  return first != 0x08u || five_digits_within_bound(field);
+  return first != 0x08u || five_digits_read_back(field);
 }
 #endif
 
@@ -76,7 +89,7 @@ bool canonical_cell(const char* field) noexcept {
   const auto lead = static_cast<char>(x >> (64 - digit_bits));
   if (digit_bits > 8 && lead == '0') return false;                          // a leading zero
   if (negative && digit_bits == 8 && lead == '0' && (t >> 8) == 0x303030u) return false;  // -0.000
-  return digit_bits != 40 || five_digits_within_bound(field);
+  return digit_bits != 40 || five_digits_read_back(field);
 }
 
 bool canonical_cell_with_room(const char* field) noexcept {

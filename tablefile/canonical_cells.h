@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Cells of the table file that read back to their own text: the F12.3 text
-// this program writes of a value, for values of magnitude below 16384.  A
+// this program writes of a value, up to five digits before the point.  A
 // row made only of such cells is what writing the values read from it gives,
 // character for character, so a rewrite that leaves the row alone may copy
 // it as it stands instead of reading and writing its values.
 //
 // A canonical cell is twelve characters: blanks, then an optional minus
 // sign, the whole part without leading zeros (a lone 0 when it is zero), the
-// period in the ninth character and three decimals; the whole part is at most
-// 16383, and a zero is never signed (-0.000 is written back 0.000).
+// period in the ninth character and three decimals; a zero is never signed
+// (-0.000 is written back 0.000).  Its whole part is at most 16383, or has
+// five digits and the value is checked to come back (below).
 //
 // Why such a text reads back to itself: let d be its value, a multiple of
 // 0.001 with |d| < 16384 = 2^14.  The read gives the float f nearest d.  Near
@@ -22,10 +23,15 @@
 // field never fills with asterisks, and the write places it as the canonical
 // form does: right-justified, a 0 before a bare fraction.  The bound is
 // tight: from 2^14 on the floats lie 2^-9 apart, and 16384.001 reads as
-// 16384 and is written back 16384.000.
+// 16384.001953125 and is written back 16384.002.  A text of a five-digit whole part
+// from 16384 on is taken when its float, multiplied by 1000 (exactly, in a
+// double) and rounded as the write rounds, gives its thousandths again: so
+// is every such text this program writes, as the write of a float f there
+// lies within 0.0005 of f and the floats there lie more than 0.001 apart.
 //
-// canonical_cells_test holds this against the reading and writing rules for
-// every one of the 32,767,999 canonical texts and for the
+// canonical_cells_test holds this against the reading and writing rules:
+// for every one of the 32,767,999 texts below the bound, for texts from the
+// bound to 99999.999 (every one of them with KESTRUNE_EXHAUSTIVE) and for the
 // texts just outside the shape.
 #pragma once
 
@@ -35,8 +41,7 @@
 
 namespace kestrune {
 
-// The bound of the proof: every canonical cell's value lies strictly inside
-// +/- canonical_bound, and its whole part is at most canonical_bound - 1.
+// The bound of the proof: a whole part below it needs no check.
 inline constexpr std::int32_t canonical_bound = 16384;
 
 // Whether the twelve characters at `field` are a canonical cell.

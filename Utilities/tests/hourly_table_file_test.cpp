@@ -11,10 +11,15 @@
 #include "textrecords/tests/file_size_cap.h"
 #endif
 
+#include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "Utilities/run_sequence.h"
 #include "Utilities/tests/run_fixture.h"
 
 namespace kestrune::test {
@@ -327,6 +332,126 @@ TEST_F(TableFile, ReadOnlyTableIsNotRewritten) {
   // Windows removes no read-only file, the scratch directory's included.
   fs::permissions(at("table_2024.txt"), fs::perms::owner_write, fs::perm_options::add);
 }
+
+// A merge's load leaves the rows that read back to their own text in the
+// file, and the rewrite copies those no record touches: every row must come
+// out as writing its values gives it, copied or not.
+TEST_F(TableFile, EveryRowIsWrittenAsItsValuesAreWhetherCopiedOrNot) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 7.25\n2024-01-01 06:00 8\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[1] = table_row("2024-01-01 01:00", {"12.500", "0.001", "-999.000"});
+  table[2] = table_row("2024-01-01 02:00", {"0012.500", "-0.000", "16384.001"});
+  table[3] = table_row("2024-01-01 03:00", {"125", "-16383.999", "0.000"});
+  table[4] = table_row("2024-01-01 04:00", {"16384.002", "99999.992", "-65536.125"});
+  table[5] = table_row("2024-01-01 05:00", {"1.000", "2.000", "3.000"});
+  table[6] = table_row("2024-01-01 06:00", {"001.000", "2.000", "3.0"});
+  table[7] = table_row("2024-01-01 07:00", {"1.000", "2.000", "3.000"}) + " ";
+  write("table_2024.txt", file_text(table));
+
+  const RunOutcome outcome = run();
+
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.status, 0);
+  table[2] = table_row("2024-01-01 02:00", {"12.500", "0.000", "16384.002"});
+  table[3] = table_row("2024-01-01 03:00", {"125.000", "-16383.999", "0.000"});
+  table[5] = table_row("2024-01-01 05:00", {"7.250", "2.000", "3.000"});
+  table[6] = table_row("2024-01-01 06:00", {"8.000", "2.000", "3.000"});
+  table[7] = table_row("2024-01-01 07:00", {"1.000", "2.000", "3.000"});
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+TEST_F(TableFile, CopiedRowsCountAsKeptInTheChanges) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1 CRK3\n2024-01-01 05:00 7.25 3\n2024-01-01 06:00 8 -5\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[5] = table_row("2024-01-01 05:00", {"1.000", "2.000", "3.000"});
+  table[6] = table_row("2024-01-01 06:00", {"-999.000", "2.000", "3.0"});
+  write("table_2024.txt", file_text(table));
+
+  const RunOutcome outcome = run_with(true, std::nullopt);
+
+  EXPECT_EQ(outcome.status, 0);
+  for (const std::string line :
+       {" RIV1: 1 filled, 1 replaced, 8782 left as they are, first change 2024-01-01T05:00, last 2024-01-01T06:00",
+        " LAK2: 0 filled, 0 replaced, 8784 left as they are", " CRK3: 0 filled, 0 replaced, 8784 left as they are"}) {
+    EXPECT_NE(outcome.console.find(line + "\n"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
+}
+
+// A console stream that runs `when` once a line holding `trigger` is
+// written: a moment between the table's load and its rewrite.
+class TriggeredStream : public std::streambuf {
+ public:
+  TriggeredStream(std::string trigger, std::function<void()> when) : trigger_(std::move(trigger)), when_(std::move(when)) {}
+  std::string text;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) {
+      text += static_cast<char>(c);
+      if (when_ && text.ends_with(trigger_)) std::exchange(when_, nullptr)();
+    }
+    return c;
+  }
+
+ private:
+  std::string trigger_;
+  std::function<void()> when_;
+};
+
+struct ChangedTableCase {
+  const char* what;
+  std::function<std::string(std::string)> change;
+};
+
+class TableChangedDuringTheRun : public RunFixture, public ::testing::WithParamInterface<ChangedTableCase> {};
+
+TEST_P(TableChangedDuringTheRun, IsLeftAsItNowStands) {
+  write_configuration();
+  write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 7.25\n");
+  std::vector<std::string> table = placeholder_table(8784);
+  table[9] = table_row("2024-01-01 09:00", {"1.000", "2.000", "3.000"});
+  write("table_2024.txt", file_text(table));
+  const std::string changed = GetParam().change(file_text(table));
+  const std::set<std::string> names_before = directory_names();
+
+  TriggeredStream console_buffer(" flows today:", [&] {
+    // Written in place, as an editor that keeps the file's identity would.
+    std::fstream file(at("table_2024.txt"), std::ios::in | std::ios::out | std::ios::binary);
+    file.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    file.close();
+    fs::resize_file(at("table_2024.txt"), changed.size());
+  });
+  std::ostream console(&console_buffer);
+  std::ostringstream errors;
+  const std::int32_t status = run_kestrune(RunEnvironment{dir_, std::string("2024"), "20240119", console, errors});
+
+  EXPECT_EQ(errors.str(),
+            "kestrune: table_2024.txt changed while this run was merging into it; it is left as it now stands: run "
+            "again\n");
+  EXPECT_EQ(status, 65);
+  EXPECT_TRUE(same_text(read("table_2024.txt"), changed));
+  std::set<std::string> names_after = names_before;
+  names_after.insert("runReport.txt");
+  EXPECT_EQ(directory_names(), names_after);  // no temporary left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableChangedDuringTheRun,
+    ::testing::Values(ChangedTableCase{"ACellEdited",
+                                       [](std::string text) {
+                                         text.replace(text.find("       2.000"), 12, "       2.500");
+                                         return text;
+                                       }},
+                      ChangedTableCase{"RowsCut", [](std::string text) { return text.substr(0, text.size() / 2); }},
+                      ChangedTableCase{"ALabelEdited",
+                                       [](std::string text) {
+                                         text.replace(text.find("2024-01-01 09:00"), 16, "2024-01-01 09:01");
+                                         return text;
+                                       }}),
+    [](const ::testing::TestParamInfo<ChangedTableCase>& param) { return std::string(param.param.what); });
 
 #ifndef _WIN32
 class FailingWrites : public RunFixture {

@@ -65,6 +65,25 @@ void sweep(std::uint32_t step) {
 // test run.
 TEST(CanonicalCells, EveryCanonicalTextReadsBackToItself) { sweep(1); }
 
+// From the bound to 99999.999, by `step`: the check takes exactly the texts
+// the general rules give back as they stand.
+void sweep_beyond_bound(std::uint32_t step) {
+  for (std::uint32_t n = static_cast<std::uint32_t>(canonical_bound) * 1000; n < 100'000'000; n += step) {
+    for (const bool negative : {false, true}) {
+      const std::string field = canonical_text(n, negative);
+      const bool comes_back = written_back(field) == field.substr(0, 12);
+      ASSERT_EQ(canonical_cell(field.data()), comes_back) << field << ';';
+      ASSERT_EQ(canonical_cell_with_room(field.data()), comes_back) << field << ';';
+    }
+  }
+}
+
+TEST(CanonicalCells, BeyondTheBoundTheCheckTakesWhatComesBack) { sweep_beyond_bound(101); }
+
+#ifdef KESTRUNE_EXHAUSTIVE
+TEST(CanonicalCells, EveryTextBeyondTheBoundIsTakenExactlyWhenItComesBack) { sweep_beyond_bound(1); }
+#endif
+
 struct CellCase {
   const char* field;  // twelve characters, then ';'
   bool canonical;
@@ -90,8 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"   16383.999;", true}, CellCase{"  -16383.999;", true},
                       CellCase{"      -0.001;", true}, CellCase{"   10000.000;", true},
                       // beyond the bound: the floats there are too far apart
-                      CellCase{"   16384.000;", false}, CellCase{"   16384.001;", false},
-                      CellCase{"   99999.999;", false}, CellCase{"  123456.000;", false},
+                      CellCase{"   16384.001;", false}, CellCase{"   99999.999;", false},
+                      CellCase{"  -16384.001;", false}, CellCase{"  123456.000;", false},
+                      // beyond it, those whose float is written as they stand
+                      CellCase{"   16384.000;", true}, CellCase{"   16384.002;", true},
+                      CellCase{"  -65536.125;", true}, CellCase{"   99999.992;", true},
                       // written back otherwise: a signed zero, leading zeros, no 0
                       CellCase{"      -0.000;", false}, CellCase{"      00.500;", false},
                       CellCase{"    0012.500;", false}, CellCase{"        .500;", false},
