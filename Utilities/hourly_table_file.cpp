@@ -234,9 +234,7 @@ bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std
   if (!t.in_file[at]) return false;
   record = rows.record(k);
   if (!merged && std::memcmp(record.data(), t.label(k).data(), table_label_width) == 0) return true;
-  FixedText<19> label;
-  std::vector<std::size_t> unreadable;  // none: every cell is canonical
-  (void)read_table_row(record, 0, label, t.row(k), unreadable);
+  read_canonical_row(record, t.row(k));
   t.in_file[at] = false;
   --t.rows_in_file;
   return false;
@@ -273,8 +271,16 @@ void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, Merges&& m
 
 }  // namespace
 
-void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
-                               MissingTable missing, RowValues values) {
+RowValues row_values_for_merge(const RunIo& io, const Configuration& c) {
+  std::error_code ec;
+  const auto table = fs::file_size(path_in_run(io, c.OUTPUTFILENAME), ec);
+  if (ec) return RowValues::LeftInFile;  // no table yet: nothing is left anywhere
+  const auto provider = fs::file_size(path_in_run(io, c.INPUTFILENAME), ec);
+  return !ec && provider >= table / 8 ? RowValues::Read : RowValues::LeftInFile;
+}
+
+void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t, MissingTable missing,
+                               RowValues values) {
   const fs::path path = path_in_run(io, c.OUTPUTFILENAME);
   // The provider's file named as the table would be replaced by a table (or
   // a table created where the provider's file is expected).

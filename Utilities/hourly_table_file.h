@@ -23,6 +23,13 @@ enum class MissingTable { Create, Refuse };
 // its label is, and the row is noted in `in_file` for the rewrite.  With
 // RowValues::Read every row's values are read into FLOW.
 enum class RowValues { Read, LeftInFile };
+
+// How a merge loads the table: leaving rows in the file pays when the
+// provider's file can touch only a small part of the table (a daily file),
+// and costs a second check of every row when it touches most of it.  So
+// rows are left in the file unless the provider's file is at least an
+// eighth of the table's size.  Both ways write the same table.
+RowValues row_values_for_merge(const RunIo& io, const Configuration& c);
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
                                MissingTable missing = MissingTable::Create, RowValues values = RowValues::Read);
 

@@ -199,7 +199,8 @@ void run_steps(RunState& run) {
   check_changes_file_name(io, run.env.changes, run.config);
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
   set_up_table(io, run.table, table_year, run.config.NL);
-  load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Create, RowValues::LeftInFile);
+  load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Create,
+                            row_values_for_merge(io, run.config));
   fill_gaps(io, run.table);
   read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc, trim_blanks(run.config.FLN)},
                      run.missing_data, run.table, run.provider);

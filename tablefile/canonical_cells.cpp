@@ -11,6 +11,7 @@
 
 #include "tablefile/table_format.h"
 #include "textrecords/digit_blocks.h"
+#include "textrecords/edit_input.h"
 #include "textrecords/short_decimal.h"
 
 namespace kestrune {
@@ -18,22 +19,49 @@ namespace {
 
 static_assert(table_value_width == 12 && table_value_decimals == 3, "canonical cells are F12.3 fields");
 
-// A five-digit whole part, characters 4 to 8 of the field: within the
-// bound, or beyond it a value that reads back to itself all the same.
-bool five_digits_read_back(const char* field) noexcept {
-  std::uint32_t whole = 0;
-  for (int i = 3; i < 8; ++i) whole = whole * 10 + static_cast<std::uint32_t>(field[i] - '0');
-  if (whole < static_cast<std::uint32_t>(canonical_bound)) return true;
-  // Beyond the bound the floats lie 2^-9 or more apart and only some texts
-  // come back: those whose float, read exactly as the reading rounds it, is
-  // written as the same thousandths.  f x 1000 is exact in a double (24 bits
-  // times 10), so rounding it to a whole number, ties to even as the write
-  // rounds, gives the thousandths the write gives.
-  const std::uint32_t n = whole * 1000 + static_cast<std::uint32_t>(field[9] - '0') * 100 +
-                          static_cast<std::uint32_t>(field[10] - '0') * 10 + static_cast<std::uint32_t>(field[11] - '0');
+// The five characters of a whole part of five digits, characters 4 to 8 of
+// the field, as a number in their reading order: compared as numbers they
+// compare as the whole parts do.
+inline std::uint64_t five_digit_characters(const char* field) noexcept {
+  return __builtin_bswap64(load8(field)) & 0xFFFFFFFFFFULL;
+}
+constexpr std::uint64_t bound_characters = 0x3136333834ULL;  // "16384"
+static_assert(canonical_bound == 16384);
+
+// The thousandths of a canonical cell's value, its sign aside: the whole
+// part's characters, blanks and a minus sign before them taken as zeros,
+// eight at a time, then the three decimals.  `negative` says whether a
+// minus sign stands before them.
+inline std::uint32_t thousandths(const char* field, bool& negative) noexcept {
+  const std::uint64_t x = load8(field);
+  const std::uint64_t digits = (x & 0x10 * kEveryByte) >> 4;  // 1 in each byte that is a digit
+  const std::uint64_t digit_bytes = digits * 0xFF;            // blanks and '-' have bit 4 clear
+  negative = (x & ~digit_bytes) != (0x20 * kEveryByte & ~digit_bytes);
+  const std::uint32_t whole = eight_digits((x & digit_bytes) | (0x30 * kEveryByte & ~digit_bytes));
+  return whole * 1000 + static_cast<std::uint32_t>(field[9] - '0') * 100 +
+         static_cast<std::uint32_t>(field[10] - '0') * 10 + static_cast<std::uint32_t>(field[11] - '0');
+}
+
+// A five-digit whole part from the bound on (one below it needs no check)
+// that reads back to itself all the same.  Beyond the bound the floats lie
+// 2^-9 or more apart and only some texts come back: those whose float, read
+// exactly as the reading rounds it, is written as the same thousandths.
+// f x 1000 is exact in a double (24 bits times 10), so its distance from the
+// thousandths n tells how the write rounds it: to n when below one half,
+// and on one half (a tie, to even) when n is even.
+[[gnu::noinline]] bool beyond_bound_reads_back(const char* field) noexcept {
+  bool negative = false;
+  const std::uint32_t n = thousandths(field, negative);
   float value = 0.0F;
   if (!exact_quotient(n, 3, false, value)) return false;
-  return std::nearbyint(static_cast<double>(value) * 1000.0) == static_cast<double>(n);
+  const double off = std::fabs(static_cast<double>(value) * 1000.0 - static_cast<double>(n));
+  return off < 0.5 || (off == 0.5 && n % 2 == 0);
+}
+
+// A five-digit whole part: within the bound, or beyond it a value that reads
+// back to itself all the same.
+inline bool five_digits_read_back(const char* field) noexcept {
+  return five_digit_characters(field) < bound_characters || beyond_bound_reads_back(field);
 }
 
 #if defined(__SSE2__)
@@ -59,7 +87,7 @@ bool canonical_cell_sse2(const char* field) noexcept {
   const unsigned sign = first >> 1 & minus;  // a minus sign right before them
   if (((blanks | sign) & before) != before) return false;
   const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('0'))));
-  if (first != 0x80u && (zeros & first) != 0) return false;                    // a leading zero
+  if (first != 0x80u && (zeros & first) != 0) return false;                     // a leading zero
   if (sign != 0 && first == 0x80u && (zeros & 0xE80u) == 0xE80u) return false;  // -0.000
   return first != 0x08u || five_digits_read_back(field);
 }
@@ -87,7 +115,7 @@ bool canonical_cell(const char* field) noexcept {
   const bool negative = odd != 0;
   if (negative && odd != std::uint64_t{'-' ^ ' '} << (56 - digit_bits)) return false;
   const auto lead = static_cast<char>(x >> (64 - digit_bits));
-  if (digit_bits > 8 && lead == '0') return false;                          // a leading zero
+  if (digit_bits > 8 && lead == '0') return false;                                        // a leading zero
   if (negative && digit_bits == 8 && lead == '0' && (t >> 8) == 0x303030u) return false;  // -0.000
   return digit_bits != 40 || five_digits_read_back(field);
 }
@@ -100,12 +128,103 @@ bool canonical_cell_with_room(const char* field) noexcept {
 #endif
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Bit i of a mask stands for character i of four cells side by side.
+constexpr std::uint64_t four_cells(std::uint64_t cell_bits) noexcept {
+  return cell_bits | cell_bits << 12 | cell_bits << 24 | cell_bits << 36;
+}
+constexpr std::uint64_t every_character = (std::uint64_t{1} << 48) - 1;
+constexpr std::uint64_t points = four_cells(0x100);             // the period, ninth
+constexpr std::uint64_t fixed_digits = four_cells(0xE80);       // the eighth, and the three decimals
+constexpr std::uint64_t after_first = four_cells(0x0FE);        // the second to the eighth
+constexpr std::uint64_t first_three = four_cells(0x007);        // never a digit: at most five
+constexpr std::uint64_t fourth_to_seventh = four_cells(0x078);  // where a leading zero can stand
+constexpr std::uint64_t fourth = four_cells(0x008);             // a fifth digit from the point
+constexpr std::uint64_t starts = four_cells(0x001);
+
+struct ClassMasks {
+  std::uint64_t digit = 0;
+  std::uint64_t blank = 0;
+  std::uint64_t minus = 0;
+  std::uint64_t point = 0;
+  std::uint64_t zero = 0;
+};
+
+// The classes of the sixteen characters at p, into bits shift to shift + 15.
+inline void classify16(const char* p, unsigned shift, ClassMasks& m) noexcept {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i above_zero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
+  const auto bits = [shift](__m128i v) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(v))} << shift;
+  };
+  m.digit |= bits(digit);
+  m.blank |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+  m.minus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
+  m.point |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
+  m.zero |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')));
+}
+
+// Whether the four cells of 48 characters at `cells` are canonical: the
+// shape of each checked on bit masks of all four at once, the five-digit
+// whole parts one by one.
+bool four_canonical_cells(const char* cells) noexcept {
+  ClassMasks m;
+  classify16(cells, 0, m);
+  classify16(cells + 16, 16, m);
+  classify16(cells + 32, 32, m);
+  const std::uint64_t d = m.digit;
+  const std::uint64_t digit_before = d << 1;
+  const std::uint64_t wrong =
+      (m.point ^ points) | ((d & fixed_digits) ^ fixed_digits) | ((m.blank | m.minus | d | m.point) ^ every_character) |
+      (digit_before & ~d & after_first) |                                                 // a digit, then no digit
+      ((m.minus << 1) & ~d & every_character) |                                           // a minus sign, then no digit
+      (d & first_three) |                                                                 // more than five digits
+      (d & ~digit_before & fourth_to_seventh & m.zero) |                                  // a leading zero
+      (m.minus >> 6 & m.zero >> 7 & m.zero >> 9 & m.zero >> 10 & m.zero >> 11 & starts);  // -0.000
+  if (wrong != 0) return false;
+  for (std::uint64_t five = d & fourth; five != 0; five &= five - 1) {
+    if (!five_digits_read_back(cells + std::countr_zero(five) - 3)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+#endif
+
+void read_canonical_row(std::string_view record, std::span<float> values) noexcept {
+  const char* cell = record.data() + table_label_width;
+  for (float& value : values) {
+    bool negative = false;
+    const std::uint32_t n = thousandths(cell, negative);
+    // Below 2^24 thousandths both n and 1000 are floats, and one division
+    // rounds n / 1000 to the nearest float as the reading does.
+    float v = 0.0F;
+    if (n < (std::uint32_t{1} << 24)) {
+      v = static_cast<float>(n) / 1000.0F;
+    } else if (!exact_quotient(n, 3, false, v)) {
+      (void)read_real_field_general(std::string_view(cell, table_value_width), table_value_decimals, v);
+      v = std::fabs(v);
+    }
+    value = negative ? -v : v;
+    cell += table_value_width;
+  }
+}
+
 bool canonical_row(std::string_view record, std::size_t locations) noexcept {
   if (record.size() != table_label_width + table_value_width * locations) return false;
   const char* cell = record.data() + table_label_width;
-  if (locations == 0) return true;
+  std::size_t left = locations;
+#if defined(__SSE2__)
+  for (; left >= 4; left -= 4, cell += 4 * table_value_width) {
+    if (!four_canonical_cells(cell)) return false;
+  }
+#endif
+  if (left == 0) return true;
   // Every cell but the last has the next one's characters after it.
-  for (std::size_t i = 1; i < locations; ++i, cell += table_value_width) {
+  for (; left > 1; --left, cell += table_value_width) {
     if (!canonical_cell_with_room(cell)) return false;
   }
   return canonical_cell(cell);

@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kestrune {
@@ -56,5 +57,9 @@ bool canonical_cell_with_room(const char* field) noexcept;
 // back to its own text: exactly as long as its label and columns, every
 // value a canonical cell.  The label is the caller's to check.
 bool canonical_row(std::string_view record, std::size_t locations) noexcept;
+
+// The values of a row canonical_row takes (values.size() is its number of
+// cells), as reading the row gives them: each the float nearest its text.
+void read_canonical_row(std::string_view record, std::span<float> values) noexcept;
 
 }  // namespace kestrune

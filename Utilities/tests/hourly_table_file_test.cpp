@@ -15,8 +15,8 @@
 #include <functional>
 #include <set>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Utilities/run_sequence.h"
@@ -384,7 +384,8 @@ TEST_F(TableFile, CopiedRowsCountAsKeptInTheChanges) {
 // written: a moment between the table's load and its rewrite.
 class TriggeredStream : public std::streambuf {
  public:
-  TriggeredStream(std::string trigger, std::function<void()> when) : trigger_(std::move(trigger)), when_(std::move(when)) {}
+  TriggeredStream(std::string trigger, std::function<void()> when)
+      : trigger_(std::move(trigger)), when_(std::move(when)) {}
   std::string text;
 
  protected:

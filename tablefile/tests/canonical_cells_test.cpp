@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 
 #include "tablefile/table_format.h"
@@ -39,6 +41,16 @@ std::string written_back(const std::string& field) {
   return text;
 }
 
+// Whether read_canonical_row gives a cell the float the general reading
+// gives, bit for bit.
+bool converts_as_read(const std::string& field) {
+  float general = 0.0F;
+  if (!ok(read_real_field_general(std::string_view(field).substr(0, 12), table_value_decimals, general))) return false;
+  float quick = 0.0F;
+  read_canonical_row("2026-01-01 01:00" + field.substr(0, 12), std::span<float>(&quick, 1));
+  return std::bit_cast<std::uint32_t>(quick) == std::bit_cast<std::uint32_t>(general);
+}
+
 // The canonical texts of n thousandths: the check takes them and the
 // general rules give them back.
 void check_canonical(std::uint32_t n) {
@@ -48,6 +60,7 @@ void check_canonical(std::uint32_t n) {
     ASSERT_TRUE(canonical_cell(field.data())) << field << ';';
     ASSERT_TRUE(canonical_cell_with_room(field.data())) << field << ';';
     ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
+    ASSERT_TRUE(converts_as_read(field)) << field << ';';
   }
 }
 
@@ -73,6 +86,9 @@ void sweep_beyond_bound(std::uint32_t step) {
       const std::string field = canonical_text(n, negative);
       const bool comes_back = written_back(field) == field.substr(0, 12);
       ASSERT_EQ(canonical_cell(field.data()), comes_back) << field << ';';
+      if (comes_back) {
+        ASSERT_TRUE(converts_as_read(field)) << field << ';';
+      }
       ASSERT_EQ(canonical_cell_with_room(field.data()), comes_back) << field << ';';
     }
   }
@@ -103,46 +119,80 @@ TEST_P(CellShapes, TheCheckTakesOnlyTextsThatReadBackToThemselves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CellShapes,
-    ::testing::Values(CellCase{"       0.000;", true}, CellCase{"    -999.000;", true},
-                      CellCase{"   16383.999;", true}, CellCase{"  -16383.999;", true},
-                      CellCase{"      -0.001;", true}, CellCase{"   10000.000;", true},
-                      // beyond the bound: the floats there are too far apart
-                      CellCase{"   16384.001;", false}, CellCase{"   99999.999;", false},
-                      CellCase{"  -16384.001;", false}, CellCase{"  123456.000;", false},
-                      // beyond it, those whose float is written as they stand
-                      CellCase{"   16384.000;", true}, CellCase{"   16384.002;", true},
-                      CellCase{"  -65536.125;", true}, CellCase{"   99999.992;", true},
-                      // written back otherwise: a signed zero, leading zeros, no 0
-                      CellCase{"      -0.000;", false}, CellCase{"      00.500;", false},
-                      CellCase{"    0012.500;", false}, CellCase{"        .500;", false},
-                      CellCase{"       -.500;", false}, CellCase{"     +12.500;", false},
-                      // not the shape of a written value
-                      CellCase{"      12.50 ;", false}, CellCase{"     12.5000;", false},
-                      CellCase{"     1 2.500;", false}, CellCase{"-      1.000;", false},
-                      CellCase{"     --1.000;", false}, CellCase{"      1-.000;", false},
-                      CellCase{"\t      1.000;", false}, CellCase{"      12,500;", false},
-                      CellCase{"            ;", false}, CellCase{"     1.2e3  ;", false},
-                      CellCase{"   12.500   ;", false}, CellCase{"      1.2345;", false}));
+INSTANTIATE_TEST_SUITE_P(Table, CellShapes,
+                         ::testing::Values(CellCase{"       0.000;", true}, CellCase{"    -999.000;", true},
+                                           CellCase{"   16383.999;", true}, CellCase{"  -16383.999;", true},
+                                           CellCase{"      -0.001;", true}, CellCase{"   10000.000;", true},
+                                           // beyond the bound: the floats there are too far apart
+                                           CellCase{"   16384.001;", false}, CellCase{"   99999.999;", false},
+                                           CellCase{"  -16384.001;", false}, CellCase{"  123456.000;", false},
+                                           // beyond it, those whose float is written as they stand
+                                           CellCase{"   16384.000;", true}, CellCase{"   16384.002;", true},
+                                           CellCase{"  -65536.125;", true}, CellCase{"   99999.992;", true},
+                                           // written back otherwise: a signed zero, leading zeros, no 0
+                                           CellCase{"      -0.000;", false}, CellCase{"      00.500;", false},
+                                           CellCase{"    0012.500;", false}, CellCase{"        .500;", false},
+                                           CellCase{"       -.500;", false}, CellCase{"     +12.500;", false},
+                                           // not the shape of a written value
+                                           CellCase{"      12.50 ;", false}, CellCase{"     12.5000;", false},
+                                           CellCase{"     1 2.500;", false}, CellCase{"-      1.000;", false},
+                                           CellCase{"     --1.000;", false}, CellCase{"      1-.000;", false},
+                                           CellCase{"\t      1.000;", false}, CellCase{"      12,500;", false},
+                                           CellCase{"            ;", false}, CellCase{"     1.2e3  ;", false},
+                                           CellCase{"   12.500   ;", false}, CellCase{"      1.2345;", false}));
+
+// Random fields over the characters that matter, biased to the shape.
+class RandomCells {
+ public:
+  std::string next() {
+    std::string field =
+        canonical_text(static_cast<std::uint32_t>(random_() % 17'000'000), random_() % 2 == 0).substr(0, 12);
+    for (char& c : field) {
+      if (keep_(random_) == 0) c = alphabet_[pick_(random_)];
+    }
+    return field;
+  }
+
+ private:
+  std::mt19937 random_{20261214};
+  std::string alphabet_ = "  -0123456789.+x\t\x80";
+  std::uniform_int_distribution<std::size_t> pick_{0, alphabet_.size() - 1};
+  std::uniform_int_distribution<int> keep_{0, 3};
+};
 
 TEST(CanonicalCells, SixteenAtOnceIsTwelveAtATime) {
-  // Random fields over the characters that matter, biased to the shape.
-  std::mt19937 random(20261214);
-  const std::string alphabet = "  -0123456789.+x\t\x80";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> keep(0, 3);
-  std::string field = canonical_text(12345, false);
+  RandomCells cells;
   for (int i = 0; i < 2'000'000; ++i) {
-    field = canonical_text(static_cast<std::uint32_t>(random() % 17'000'000), random() % 2 == 0);
-    for (std::size_t c = 0; c < 16; ++c) {
-      if (keep(random) == 0) field[c] = alphabet[pick(random)];
-    }
+    const std::string field = cells.next() + cells.next().substr(0, 4);
     ASSERT_EQ(canonical_cell(field.data()), canonical_cell_with_room(field.data())) << field << ';';
     if (canonical_cell(field.data())) {
       ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
     }
   }
+}
+
+TEST(CanonicalCells, ARowIsCanonicalExactlyWhenEveryCellIs) {
+  // Rows of one to nine cells, most of them canonical so that a row of
+  // several is often canonical too: each checked four cells at once where
+  // it can be, and the rest one by one.
+  RandomCells cells;
+  std::mt19937 random(4711);
+  int canonical_rows = 0;
+  for (int i = 0; i < 300'000; ++i) {
+    const std::size_t n = 1 + random() % 9;
+    std::string row = "2026-01-01 01:00";
+    bool every_cell = true;
+    for (std::size_t c = 0; c < n; ++c) {
+      std::string field = cells.next();
+      if (random() % 8 != 0)
+        field = canonical_text(static_cast<std::uint32_t>(random() % 20'000'000), random() % 2).substr(0, 12);
+      every_cell = every_cell && canonical_cell(field.c_str());
+      row += field;
+    }
+    canonical_rows += every_cell ? 1 : 0;
+    ASSERT_EQ(canonical_row(row, n), every_cell) << row << ';';
+  }
+  EXPECT_GT(canonical_rows, 10'000);
 }
 
 TEST(CanonicalCells, ARowIsCanonicalWhenItsLengthAndEveryCellAre) {
