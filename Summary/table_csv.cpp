@@ -7,7 +7,6 @@
 
 #include "tablefile/table_format.h"
 #include "tablefile/table_hours.h"
-#include "tablefile/table_row.h"
 #include "textrecords/csv_field.h"
 #include "textrecords/edit_output.h"
 

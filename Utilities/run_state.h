@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -21,7 +20,6 @@
 #include "Utilities/unset_floats.h"
 #include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
-#include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
 
 namespace kestrune {
