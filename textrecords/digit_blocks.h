@@ -13,8 +13,8 @@
 //
 // The same idea at a wider scale: the classes of 64 characters as four 64-bit
 // masks, one bit per character, built with SSE2 byte comparisons where the
-// machine has them and by a plain loop elsewhere (character-class bitmaps
-// as in simdjson).
+// machine has them and by a plain loop elsewhere (the bitmaps follow
+// simdjson's `json_character_block::classify` in src/westmere.cpp).
 #pragma once
 
 #if defined(__SSE2__)
@@ -67,7 +67,8 @@ inline std::uint64_t first_non_digit_byte(std::uint64_t x) noexcept {
 }
 
 // The value of eight digit characters (the first the most significant):
-// SWAR digit parsing, as in fast_float and simdjson.
+// the SWAR form of fast_float's `parse_eight_digits_unrolled` in
+// include/fast_float/ascii_number.h.
 inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
   x -= 0x30 * every_byte;
   x = x * 10 + (x >> 8);  // each 16-bit lane: two digits in its low byte

@@ -49,7 +49,8 @@ bool plain_values(std::string_view text, float* values, std::size_t count) noexc
 
 namespace {
 
-// SWAR digit parsing, as in fast_float and simdjson.  Two words: x, the
+// Digits a word at a time, converted by eight_digits (digit_blocks.h, after
+// fast_float's `parse_eight_digits_unrolled`).  Two words: x, the
 // eight characters after the sign, and y, the eight from the second of
 // them.  The whole part's digits end at the first non-digit of x; when that
 // is the period, the fraction's digits are joined to them by taking the

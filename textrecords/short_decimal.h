@@ -112,8 +112,9 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
 // f12_3_field with SSE2, for a field followed by at least four readable
 // characters (sixteen are loaded): one comparison per character class gives
 // a bit per character, the shape is checked on those bits, and the digits
-// become pairs, then groups of four, by two multiply-adds (the SIMD digit
-// grouping of simdjson's number parser).  Takes the same fields as
+// become pairs, then groups of four, by two multiply-adds (the grouping of
+// simdjson's `parse_eight_digits_unrolled` in
+// include/simdjson/westmere/numberparsing_defs.h).  Takes the same fields as
 // f12_3_field and gives the same values.
 inline bool f12_3_field_sse2(const char* p, float& value) noexcept {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
