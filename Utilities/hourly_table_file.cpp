@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Utilities/hourly_table.h"
-#include "Utilities/layouts.h"
 #include "Utilities/location_matching.h"
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
 #include "common/gregorian_calendar.h"
 #include "tablefile/row_shape.h"
+#include "tablefile/table_format.h"
 #include "tablefile/table_row.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/replacement_file.h"
@@ -50,8 +50,8 @@ IoStatus write_row(const HourlyTable& t, RecordSink& file, std::int32_t k) {
 }
 
 // A label never set holds character code 0, which the console shows as blanks.
-FixedText<19> shown_label(const FixedText<19>& label) {
-  FixedText<19> shown = label;
+TableLabel shown_label(const TableLabel& label) {
+  TableLabel shown = label;
   std::replace(shown.data(), shown.data() + shown.size(), '\0', ' ');
   return shown;
 }

@@ -14,6 +14,7 @@
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
 #include "Utilities/text_integer.h"
+#include "tablefile/table_label.h"
 #include "textrecords/characters.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/list_input.h"

@@ -10,8 +10,8 @@ using charclass::ends_value;
 using charclass::is_blank;
 using charclass::is_digit;
 
-// The longest token a 19-character text item takes whole.
-constexpr std::size_t longest_token = 19;
+// The longest token a provider field takes whole.
+constexpr std::size_t longest_token = provider_field_length;
 
 const char* skip_blanks(const char* p, const char* end) noexcept {
   while (p != end && is_blank(*p)) ++p;

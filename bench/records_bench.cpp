@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Utilities/provider_record.h"
+#include "tablefile/table_format.h"
 #include "textrecords/decimal_scan.h"
 #include "textrecords/edit_output.h"
 #include "textrecords/fixed_text.h"
@@ -94,7 +95,7 @@ std::vector<std::string> table_rows(const Layout& layout) {
     std::vector<std::string>& out_;
   } collect(rows);
   std::array<float, value_count> values{};
-  const FixedText<19> label("2024-03-05 07:00   ");
+  const TableLabel label("2024-03-05 07:00   ");
   const RepeatCount nl[] = {{"NL", value_count}};
   for (std::size_t r = 0; r < record_count; ++r) {
     for (int c = 0; c < value_count; ++c) values[static_cast<std::size_t>(c)] = sample_flow(r, c);
@@ -113,7 +114,7 @@ std::size_t total_bytes(const std::vector<std::string>& records) {
 void BM_ProviderRecordRead(benchmark::State& state) {
   const auto records = provider_records();
   MemorySource source(records);
-  FixedText<19> stuff1, stuff2;
+  ProviderField stuff1, stuff2;
   std::array<float, value_count> values{};
   const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(values))};
   for (auto _ : state) {
@@ -129,7 +130,7 @@ void BM_TableRowRead(benchmark::State& state) {
   const Layout layout = Layout::parse("(A16,<NL>F12.3)");
   const auto rows = table_rows(layout);
   MemorySource source(rows);
-  FixedText<19> label;
+  TableLabel label;
   std::array<float, value_count> values{};
   const InItem items[] = {in(label), in(std::span<float>(values))};
   const RepeatCount nl[] = {{"NL", value_count}};
@@ -147,7 +148,7 @@ void BM_TableRowWrite(benchmark::State& state) {
   std::vector<std::array<float, value_count>> data(record_count);
   for (std::size_t r = 0; r < record_count; ++r)
     for (int c = 0; c < value_count; ++c) data[r][static_cast<std::size_t>(c)] = sample_flow(r, c);
-  const FixedText<19> label("2024-03-05 07:00   ");
+  const TableLabel label("2024-03-05 07:00   ");
   const RepeatCount nl[] = {{"NL", value_count}};
   CountingSink sink;
   std::size_t r = 0;
@@ -165,7 +166,7 @@ BENCHMARK(BM_TableRowWrite);
 void BM_TableRowReadPlain(benchmark::State& state) {
   const Layout layout = Layout::parse("(A16,<NL>F12.3)");
   const auto rows = table_rows(layout);
-  FixedText<19> label;
+  TableLabel label;
   std::array<float, value_count> values{};
   std::size_t r = 0;
   for (auto _ : state) {

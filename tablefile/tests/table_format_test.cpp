@@ -59,7 +59,7 @@ TEST(TableFormat, HeaderStartsWithTheDateHeading) {
 // A placeholder row of missing values, written by the row layout, has the
 // row's length and is read back as the same label and markers.
 TEST(TableFormat, PlaceholderRowOfMissingValuesReadsBackAsWritten) {
-  const FixedText<19> label(placeholder_label);
+  const TableLabel label(placeholder_label);
   const std::array<float, 3> missing{missing_value, missing_value, missing_value};
   const OutItem items[] = {out(label), out(std::span<const float>(missing))};
   const RepeatCount nl[] = {{"NL", 3}};
@@ -70,7 +70,7 @@ TEST(TableFormat, PlaceholderRowOfMissingValuesReadsBackAsWritten) {
   EXPECT_EQ(row, "yyyy-mm-dd hh:00    -999.000    -999.000    -999.000");
   EXPECT_EQ(row.size(), table_label_width + 3 * table_value_width);
 
-  FixedText<19> read_label;
+  TableLabel read_label;
   std::array<float, 3> values{1.0F, 2.0F, 3.0F};
   std::vector<std::size_t> unreadable;
   EXPECT_EQ(read_table_row(row, row.size(), read_label, values, unreadable).fault, RowShape::Fault::None);
