@@ -32,7 +32,7 @@ std::string_view table_name(const Configuration& c) { return trim_blanks(c.OUTPU
                               std::string_view reason) {
   say(io, {out(text), out(c.OUTPUTFILENAME.sub(1, name_chars))});
   // "Program aborted @ 42" is kept exactly as it stands on purpose: logs of years depend on it.
-  stop_after_open_failure(table_name(c), reason, "Program aborted @ 42");
+  stop_after_open_failure(io, table_name(c), reason, "Program aborted @ 42");
 }
 
 void write_header(RunIo& io, const Configuration& c, TextFile& file) {
@@ -117,7 +117,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     const auto line = static_cast<std::int32_t>(file.records_read());
     if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
         shape.fault != RowShape::Fault::None) {
-      stop_on_data_error(row_shape_message(shape, names.table, static_cast<std::size_t>(line), c.GNAME));
+      stop_on_data_error(row_shape_message(io.program, shape, names.table, static_cast<std::size_t>(line), c.GNAME));
     }
     if (!unreadable.empty()) {
       say(io, {out("Unreadable value kept as missing at line "), out(line), out(locations_in_note(c, unreadable))});

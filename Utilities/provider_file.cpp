@@ -50,7 +50,7 @@ void open_provider_file(RunIo& io, const ProviderFileSettings& settings, TextFil
   }
   if (!ok(file.open(path, OpenMode::ReadExisting, trim_blanks(INPUTFILENAME)))) {
     say(io, {out("Problems opening "), out(INPUTFILENAME)});
-    stop_after_open_failure(trim_blanks(INPUTFILENAME), file.reason());
+    stop_after_open_failure(io, trim_blanks(INPUTFILENAME), file.reason());
   }
   file.limit_record_length(longest_provider_line);
   say(io, {out("Opened :"), out(INPUTFILENAME.sub(1, 60))});

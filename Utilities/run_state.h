@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Utilities/configuration.h"
+#include "Utilities/program_info.h"
 #include "Utilities/provider_record.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
@@ -122,7 +123,7 @@ struct ProviderData {
 
 struct RunState {
   explicit RunState(const RunEnvironment& environment)
-      : env(environment), io(environment.directory, environment.console, environment.errors) {
+      : env(environment), io(kestrune_name, environment.directory, environment.console, environment.errors) {
     io.dry_run = environment.dry_run;
   }
 
