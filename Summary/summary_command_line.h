@@ -6,8 +6,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kestrune {
+
+// The program's name, at the head of its messages and of those of the
+// configuration reader it shares with the run.
+inline constexpr std::string_view summary_name = "kestrune-summary";
 
 struct SummaryOptions {
   bool help = false;

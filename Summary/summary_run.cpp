@@ -34,20 +34,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The head of the summary's own messages.
 constexpr std::string_view program = "kestrune-summary: ";
+static_assert(program.starts_with(summary_name));
 
-// The run's error reports name the run's program; the summary's name it.
-std::string own_report(std::string_view report) {
-  constexpr std::string_view run_prefix = "kestrune: ";
-  if (report.starts_with(run_prefix)) report.remove_prefix(run_prefix.size());
-  return std::string(program) + std::string(report);
-}
-
-// Forwards the reports a read wrote to its error stream (those that let it
-// go on), line by line, under the summary's name.
+// Forwards the reports the configuration reader wrote (those that let it go
+// on, and the lines of a stop), line by line, each under the summary's name:
+// the reader names the program it is given (RunIo::program), and a line
+// without the name (a stop's bare message) takes it in front.
 void forward_reports(const std::string& reports, std::ostream& errors) {
   std::istringstream lines(reports);
-  for (std::string line; std::getline(lines, line);) errors << own_report(line) << '\n';
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(program)) errors << program;
+    errors << line << '\n';
+  }
 }
 
 // The name that stands for standard output in --svg and --table-csv.
@@ -225,7 +225,7 @@ StoredTable read_table(const SummaryEnvironment& env, const SummaryOptions& opti
                        const TableSource& source) {
   StoredTable table;
   if (const IoStatus s = read_stored_table(source.path, source.name, c.NL, table); !ok(s)) {
-    env.errors << own_report(io_error_report(s, source.name)) << '\n';
+    env.errors << io_error_report(summary_name, s, source.name) << '\n';
     if (options.table) {
       env.errors << program << "cannot read the hourly table given by --table\n";
     } else {
@@ -244,7 +244,7 @@ StoredTable read_table(const SummaryEnvironment& env, const SummaryOptions& opti
     env.errors << ")\n";
   }
   if (table.misshapen.fault != RowShape::Fault::None) {
-    env.errors << own_report(row_shape_message(table.misshapen, source.name, table.misshapen_line, c.GNAME)) << '\n';
+    env.errors << row_shape_message(summary_name, table.misshapen, source.name, table.misshapen_line, c.GNAME) << '\n';
     throw Failure{summary_data_error};
   }
   return table;
@@ -316,7 +316,7 @@ HydrographOptions picture_options(const SummaryOptions& options, const StoredTab
 int summarise(const SummaryEnvironment& env, const SummaryOptions& options) {
   std::ostringstream echo;
   std::ostringstream reports;
-  RunIo io(env.directory, echo, reports);
+  RunIo io(summary_name, env.directory, echo, reports);
   const Configuration c = read_key_configuration(env, *options.key, io, reports);
   // --table: another table (last year's) under the configuration's names.
   const TableSource source =

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Summary/table_csv.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "tablefile/table_format.h"
 #include "tablefile/table_hours.h"
-#include "tablefile/table_row.h"
+#include "tablefile/table_value.h"
 #include "textrecords/csv_field.h"
-#include "textrecords/edit_output.h"
 
 namespace kestrune {
 namespace {
@@ -21,10 +19,10 @@ void flush(std::ostream& out, std::string& buffer) {
   buffer.clear();
 }
 
-// A value as a number pandas and R read: three decimals as the table file
-// writes them, and where the table file's 12 characters would hold asterisks
-// the same number written as wide as it needs.
-void append_value(std::string& text, std::string& field, float v) {
+// A value as a number pandas and R read: as the table file writes it
+// (append_table_value), but NaN and the infinities as those readers spell
+// them.
+void append_value(std::string& text, float v) {
   if (std::isnan(v)) {
     text += "nan";
     return;
@@ -33,18 +31,7 @@ void append_value(std::string& text, std::string& field, float v) {
     text += v < 0 ? "-inf" : "inf";
     return;
   }
-  field.clear();
-  write_real_field(field, v, table_value_width, table_value_decimals);
-  if (field.find('*') == std::string::npos) {
-    text.append(field, field.find_first_not_of(' '));
-    return;
-  }
-  // Only floats of 2^23 and more in size get here: whole numbers, which the
-  // plain decimal form writes exactly.
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v), std::chars_format::fixed,
-                               table_value_decimals);
-  text.append(buffer, r.ptr);
+  append_table_value(text, v);
 }
 
 }  // namespace
@@ -64,14 +51,12 @@ bool write_table_csv(std::ostream& out, const StoredTable& table, std::span<cons
     }
   }
   buffer += '\n';
-  std::string field;
-  field.reserve(32);
   for (std::int32_t k = 1; k <= table.rows; ++k) {
     append_iso_hour(buffer, hour_of_row(year, k + first_row - 1));
     for (const float v : table.row(k)) {
       buffer += ',';
       if (v == missing_value) continue;
-      append_value(buffer, field, v);
+      append_value(buffer, v);
     }
     buffer += '\n';
     if (buffer.size() >= chunk) flush(out, buffer);

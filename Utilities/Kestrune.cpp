@@ -21,7 +21,9 @@ namespace {
 int information(std::string_view option) {
   std::cout << kestrune::kestrune_information(option);
   if (const std::string reason = kestrune::output_failure(std::cout); !reason.empty()) {
-    std::cerr << kestrune::io_error_report(kestrune::IoStatus::WriteError, "standard output", reason) << '\n';
+    std::cerr << kestrune::io_error_report(kestrune::kestrune_name, kestrune::IoStatus::WriteError, "standard output",
+                                           reason)
+              << '\n';
     return kestrune::error_number(kestrune::IoStatus::WriteError);
   }
   return 0;

@@ -41,7 +41,7 @@ class KeptRecordSource final : public RecordSource {
 // ends the run: going on could only run another configuration, or fail
 // later with a message that misleads.
 void require_number(RunIo& io, IoStatus status, std::string_view name, std::string_view reason = {}) {
-  if (status == IoStatus::ConversionError) throw RunStop{code(status), io_error_report(status, name)};
+  if (status == IoStatus::ConversionError) throw RunStop{code(status), io_error_report(io.program, status, name)};
   require(io, status, name, reason);
 }
 
@@ -55,7 +55,8 @@ void read_file_name_line(RunIo& io, TextFile& file, FixedText<12>& JUNK, FixedTe
   require(io, formatted_read(source, layouts::file_name_line(), items), file);
   if (const std::string_view line = source.last(); line.size() > file_name_field_end) {
     if (const std::string_view rest = trim_blanks(line.substr(file_name_field_end)); !rest.empty()) {
-      std::string message = "kestrune: ";
+      std::string message(io.program);
+      message += ": ";
       message += file.name();
       message += " line ";
       message += std::to_string(file.records_read());
@@ -99,7 +100,7 @@ void read_name(RunIo& io, TextFile& file, FixedText<4>& name, const NameCount& c
   const InItem items[] = {in(name)};
   const IoStatus s = list_read(file, items);
   if (s == IoStatus::EndOfFile) {
-    io.errors << "kestrune: " << count_said(file, count) << " but only " << i
+    io.errors << io.program << ": " << count_said(file, count) << " but only " << i
               << (i == 1 ? " name follows" : " names follow")
               << ": add the missing names, one per line, or lower the count\n";
   }
@@ -125,7 +126,7 @@ void note_names_not_used(RunIo& io, TextFile& file, const NameCount& count) {
     }
   }
   if (more == 0) return;
-  io.errors << "kestrune: note: " << count_said(file, count) << " and " << more
+  io.errors << io.program << ": note: " << count_said(file, count) << " and " << more
             << (more == 1 ? " more line follows" : " more lines follow") << ", not used: " << names
             << (more > names_shown ? ", ..." : "") << "; raise the count to use them as locations\n";
 }
@@ -147,14 +148,15 @@ void read_configuration(RunIo& io, std::string_view argument, Configuration& c) 
     const IoStatus read = formatted_read(key_text, layouts::key(), key);
     if (read == IoStatus::ConversionError) {
       // The report alone says only "input conversion error": first, why.
-      std::string message = "kestrune: the key must be a number (its first four characters name the configuration: ";
+      std::string message(io.program);
+      message += ": the key must be a number (its first four characters name the configuration: ";
       message += "2024 reads 2024_Kestrune.cfg), not \"";
       for (const char ch : argument.substr(0, 40)) {
         const auto u = static_cast<unsigned char>(ch);
         message += (u < 0x20 || u == 0x7f) ? '?' : ch;
       }
       message += argument.size() > 40 ? "...\"\n" : "\"\n";
-      message += io_error_report(read, key_text.name());
+      message += io_error_report(io.program, read, key_text.name());
       throw RunStop{code(read), std::move(message)};
     }
     require_number(io, read, key_text.name());

@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "Utilities/layouts.h"
 #include "Utilities/run_io.h"
 #include "common/gregorian_calendar.h"
-#include "textrecords/formatted_io.h"
 
 namespace kestrune {
 
@@ -53,51 +51,6 @@ std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t mont
   const std::int64_t row = (std::int64_t{JULIAN(year, month, day)} - JDAY1) * 24 + hour;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
-}
-
-FixedText<19> timestamp_label_by_layout(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour) {
-  FixedText<19> label;
-  TextValueSink sink(label.data(), label.size());
-  const OutItem items[] = {out(year), out(month), out(day), out(hour)};
-  // The layout fills all 19 characters; a text value cannot fail.
-  (void)formatted_write(sink, layouts::timestamp(), items);
-  return label;
-}
-
-namespace {
-
-// Writes the `width` decimal digits of value, zero-padded, ending at `end`.
-void put_digits(char* end, std::uint32_t value, int width) noexcept {
-  for (int i = 0; i < width; ++i) {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-}
-
-}  // namespace
-
-FixedText<19> timestamp_label(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour) {
-  // Every record stores a label: the usual one, each number within its
-  // width and not negative, is put together directly, character for
-  // character what the layout writes; any other goes through the layout
-  // (asterisks for a number that does not fit).
-  const auto y = static_cast<std::uint32_t>(year);
-  const auto m = static_cast<std::uint32_t>(month);
-  const auto d = static_cast<std::uint32_t>(day);
-  const auto h = static_cast<std::uint32_t>(hour);
-  if (y > 9999 || m > 99 || d > 99 || h > 99) return timestamp_label_by_layout(year, month, day, hour);
-  FixedText<19> label;
-  char* const c = label.data();
-  put_digits(c + 4, y, 4);
-  c[4] = '-';
-  put_digits(c + 7, m, 2);
-  c[7] = '-';
-  put_digits(c + 10, d, 2);
-  c[10] = ' ';
-  put_digits(c + 13, h, 2);
-  constexpr char minutes_and_seconds[] = ":00:00";
-  std::copy(minutes_and_seconds, minutes_and_seconds + 6, c + 13);
-  return label;
 }
 
 void fill_gaps(RunIo& io, HourlyTable& t) {

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // The hourly table in memory: the hours of the run year, the row of a date
-// and hour, the row labels and the gap fill.
+// and hour and the gap fill.  A row's label is written by timestamp_label
+// (tablefile/table_label.h).
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "Utilities/run_io.h"
 #include "Utilities/run_state.h"
 #include "tablefile/table_format.h"  // placeholder_label, max_rows
 #include "tablefile/table_hours.h"   // hours_in_year
-#include "textrecords/fixed_text.h"
 
 namespace kestrune {
 
@@ -28,13 +27,6 @@ void leave_rows_missing(HourlyTable& t, std::int32_t k) noexcept;
 // The row of a date and hour: row 1 is 01:00 on 1 January of the run year.
 std::int32_t HOUR_INDEX(std::int32_t JDAY1, std::int32_t year, std::int32_t month, std::int32_t day,
                         std::int32_t hour) noexcept;
-
-// The label of the row of a date and hour: YYYY-MM-DD HH:00:00, each number
-// zero-padded to its width, asterisks for one that does not fit.
-// The usual labels are put together directly; timestamp_label_by_layout is
-// the general rule, the layout walk, which they must equal.
-FixedText<19> timestamp_label(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour);
-FixedText<19> timestamp_label_by_layout(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour);
 
 // Fills a table shorter than the year with placeholder rows.
 void fill_gaps(RunIo& io, HourlyTable& t);

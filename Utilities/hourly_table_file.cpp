@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Utilities/hourly_table.h"
-#include "Utilities/layouts.h"
 #include "Utilities/location_matching.h"
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
 #include "common/gregorian_calendar.h"
 #include "tablefile/canonical_cells.h"
 #include "tablefile/row_shape.h"
+#include "tablefile/table_format.h"
 #include "tablefile/table_row.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/record_digest.h"
@@ -35,7 +35,7 @@ std::string_view table_name(const Configuration& c) { return trim_blanks(c.OUTPU
                               std::string_view reason) {
   say(io, {out(text), out(c.OUTPUTFILENAME.sub(1, name_chars))});
   // "Program aborted @ 42" is kept exactly as it stands on purpose: logs of years depend on it.
-  stop_after_open_failure(table_name(c), reason, "Program aborted @ 42");
+  stop_after_open_failure(io, table_name(c), reason, "Program aborted @ 42");
 }
 
 void write_header(RunIo& io, const Configuration& c, TextFile& file) {
@@ -53,8 +53,8 @@ IoStatus write_row(const HourlyTable& t, RecordSink& file, std::int32_t k) {
 }
 
 // A label never set holds character code 0, which the console shows as blanks.
-FixedText<19> shown_label(const FixedText<19>& label) {
-  FixedText<19> shown = label;
+TableLabel shown_label(const TableLabel& label) {
+  TableLabel shown = label;
   std::replace(shown.data(), shown.data() + shown.size(), '\0', ' ');
   return shown;
 }
@@ -128,7 +128,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
       t.in_file_digest.add(record);
     } else if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
                shape.fault != RowShape::Fault::None) {
-      stop_on_data_error(row_shape_message(shape, names.table, static_cast<std::size_t>(line), c.GNAME));
+      stop_on_data_error(row_shape_message(io.program, shape, names.table, static_cast<std::size_t>(line), c.GNAME));
     } else if (!unreadable.empty()) {
       say(io, {out("Unreadable value kept as missing at line "), out(line), out(locations_in_note(c, unreadable))});
     }

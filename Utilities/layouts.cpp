@@ -15,7 +15,6 @@ KESTRUNE_LAYOUT(configuration_name, "(I4,A13)")
 KESTRUNE_LAYOUT(names_echo, "(<NL+1>A10)")
 KESTRUNE_LAYOUT(provider_header, "(A2048)")
 KESTRUNE_LAYOUT(entries_echo, "(9A12)")
-KESTRUNE_LAYOUT(timestamp, R"((I4.4,"-",I2.2,"-",I2.2," ",I2.2,":00:00"))")
 
 #undef KESTRUNE_LAYOUT
 

@@ -2,12 +2,12 @@
 #include "Utilities/merge_changes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 
 #include "Utilities/run_state.h"
 #include "tablefile/table_format.h"
 #include "tablefile/table_hours.h"
+#include "tablefile/table_value.h"
 #include "textrecords/csv_field.h"
 #include "textrecords/edit_output.h"
 
@@ -60,25 +60,6 @@ void MergeChanges::note_row(std::int32_t k, std::span<const float> after) {
 
 void MergeChanges::note_unchanged_row() noexcept {
   for (LocationChanges& c : locations_) ++c.kept;
-}
-
-void append_table_value(std::string& text, float value) {
-  char field[table_value_width];
-  if (write_real_field_quick(field, value, sizeof field, table_value_decimals)) {
-    std::size_t from = 0;
-    while (from < sizeof field && field[from] == ' ') ++from;
-    text.append(field + from, sizeof field - from);
-    return;
-  }
-  std::string general;
-  write_real_field(general, value, table_value_width, table_value_decimals);
-  if (general.find('*') == std::string::npos) {
-    text.append(general, general.find_first_not_of(' '));
-    return;
-  }
-  char digits[64];
-  const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, table_value_decimals);
-  text.append(digits, r.ptr);
 }
 
 std::string change_summary_line(std::string_view name, const LocationChanges& c, std::int32_t year) {

@@ -57,10 +57,6 @@ class MergeChanges {
 // holding what the merge put there.
 bool written_alike(float a, float b);
 
-// A value as the table file writes it (F12.3), without the leading blanks;
-// a value too wide for the field as a plain decimal with three decimals.
-void append_table_value(std::string& text, float value);
-
 // One line of the change summary, for the location `name` of a table for
 // `year`:
 //   RIV1: 12 filled, 3 replaced, 8769 left as they are, first change 2024-03-01T01:00, last 2024-03-01T15:00

@@ -11,6 +11,9 @@
 
 namespace kestrune {
 
+// The program's name, at the head of its messages.
+inline constexpr std::string_view kestrune_name = "kestrune";
+
 // The version of the build ("1.0").
 std::string_view program_version() noexcept;
 

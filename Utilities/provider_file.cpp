@@ -14,6 +14,7 @@
 #include "Utilities/run_io.h"
 #include "Utilities/run_report.h"
 #include "Utilities/text_integer.h"
+#include "tablefile/table_label.h"
 #include "textrecords/characters.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/list_input.h"
@@ -49,7 +50,7 @@ void open_provider_file(RunIo& io, const ProviderFileSettings& settings, TextFil
   }
   if (!ok(file.open(path, OpenMode::ReadExisting, trim_blanks(INPUTFILENAME)))) {
     say(io, {out("Problems opening "), out(INPUTFILENAME)});
-    stop_after_open_failure(trim_blanks(INPUTFILENAME), file.reason());
+    stop_after_open_failure(io, trim_blanks(INPUTFILENAME), file.reason());
   }
   file.limit_record_length(longest_provider_line);
   say(io, {out("Opened :"), out(INPUTFILENAME.sub(1, 60))});

@@ -10,8 +10,8 @@ using charclass::ends_value;
 using charclass::is_blank;
 using charclass::is_digit;
 
-// The longest token a 19-character text item takes whole.
-constexpr std::size_t kLongestToken = 19;
+// The longest token a provider field takes whole.
+constexpr std::size_t longest_token = provider_field_length;
 
 const char* skip_blanks(const char* p, const char* end) noexcept {
   while (p != end && is_blank(*p)) ++p;
@@ -35,7 +35,7 @@ bool scan_plain_start(std::string_view record, PlainRecordStart& start) noexcept
   const char* p = skip_blanks(record.data(), end);
   const char* q = token_end(p, end);
   const auto date_length = static_cast<std::size_t>(q - p);
-  if (date_length < 10 || date_length > kLongestToken) return false;
+  if (date_length < 10 || date_length > longest_token) return false;
   if (!is_digit(p[0]) || !is_digit(p[1]) || !is_digit(p[2]) || !is_digit(p[3]) || !plain_break(p[4]) ||
       !is_digit(p[5]) || !is_digit(p[6]) || !plain_break(p[7]) || !is_digit(p[8]) || !is_digit(p[9])) {
     return false;
@@ -49,7 +49,7 @@ bool scan_plain_start(std::string_view record, PlainRecordStart& start) noexcept
   p = skip_blanks(q, end);
   q = token_end(p, end);
   const auto time_length = static_cast<std::size_t>(q - p);
-  if (time_length < 2 || time_length > kLongestToken) return false;
+  if (time_length < 2 || time_length > longest_token) return false;
   if (!is_digit(p[0]) || !is_digit(p[1]) || (time_length > 2 && !plain_break(p[2]))) return false;
   start.time = std::string_view(p, time_length);
   start.hour = two_digits(p);

@@ -19,9 +19,15 @@
 #include <span>
 #include <string_view>
 
+#include "textrecords/fixed_text.h"
 #include "textrecords/plain_tokens.h"
 
 namespace kestrune {
+
+// The date and time fields a free-format read of a record fills (STUFF1 and
+// STUFF2): 19 characters each, so a longer token is cut to its first 19.
+inline constexpr std::size_t provider_field_length = 19;
+using ProviderField = FixedText<provider_field_length>;
 
 struct PlainRecordStart {
   std::string_view date;    // the date token

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tablefile/table_hours.h"
+#include "tablefile/table_value.h"
 #include "textrecords/text_file.h"
 
 namespace kestrune {

@@ -17,7 +17,8 @@ void say(RunIo& io, std::initializer_list<OutItem> items) {
 
 void require(RunIo& io, IoStatus status, std::string_view file_name, std::string_view reason) {
   if (ok(status)) return;
-  const std::string report = io_error_report(status, file_name, is_recoverable(status) ? std::string_view() : reason);
+  const std::string report =
+      io_error_report(io.program, status, file_name, is_recoverable(status) ? std::string_view() : reason);
   if (is_recoverable(status)) {
     io.errors << report << '\n';
     return;
@@ -31,8 +32,9 @@ void require(RunIo& io, IoStatus status, TextFile& file) {
   if (status == IoStatus::ConversionError) (void)file.close();
 }
 
-void stop_after_open_failure(std::string_view file_name, std::string_view reason, std::string_view message) {
-  std::string text = io_error_report(IoStatus::OpenFailure, file_name, reason);
+void stop_after_open_failure(const RunIo& io, std::string_view file_name, std::string_view reason,
+                             std::string_view message) {
+  std::string text = io_error_report(io.program, IoStatus::OpenFailure, file_name, reason);
   if (!message.empty()) {
     text += '\n';
     text += message;

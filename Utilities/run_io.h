@@ -22,12 +22,18 @@
 
 namespace kestrune {
 
-// What every step may use besides its own data: the working directory its
-// file names are relative to, the console and the error stream.
+// What every step may use besides its own data: the program's name, the
+// working directory its file names are relative to, the console and the
+// error stream.
 struct RunIo {
-  RunIo(std::filesystem::path working_directory, std::ostream& console_stream, std::ostream& error_stream)
-      : directory(std::move(working_directory)), console(console_stream), errors(error_stream) {}
+  RunIo(std::string_view program_name, std::filesystem::path working_directory, std::ostream& console_stream,
+        std::ostream& error_stream)
+      : program(program_name), directory(std::move(working_directory)), console(console_stream), errors(error_stream) {}
 
+  // The program whose run this is, "kestrune" or "kestrune-summary" (which
+  // reads a configuration as a run does): the messages of the steps both
+  // programs share go out under its name.
+  std::string_view program;
   std::filesystem::path directory;
   StreamSink console;
   std::ostream& errors;
@@ -55,7 +61,7 @@ inline constexpr std::int32_t data_error_status = 65;
 
 // A file that cannot be opened ends the run with error 30 and the system's
 // reason, then the stop message when there is one.
-[[noreturn]] void stop_after_open_failure(std::string_view file_name, std::string_view reason,
+[[noreturn]] void stop_after_open_failure(const RunIo& io, std::string_view file_name, std::string_view reason,
                                           std::string_view message = {});
 
 // A file that does not fit the configuration: one line that says what

@@ -29,7 +29,7 @@ namespace {
 // The missing-data file cannot be opened: the error report, and when its
 // directory is not there, what to do about it.
 [[noreturn]] void cannot_open_missing_data_file(RunIo& io, IoStatus status, std::string_view reason) {
-  std::string report = io_error_report(status, missing_data_name, reason);
+  std::string report = io_error_report(io.program, status, missing_data_name, reason);
   std::error_code ec;
   const std::filesystem::path path = path_in_run(io, missing_data_name);
   if (!std::filesystem::is_directory(path.parent_path(), ec)) {

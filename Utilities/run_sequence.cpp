@@ -68,7 +68,7 @@ void check_changes_file_name(RunIo& io, const std::optional<std::string>& change
   // A link is written through to its file, as the table is; a link to
   // nothing, or a loop, is refused before the table is touched.
   if (const std::string link = ReplacementFile::unfollowable_link(path); !link.empty()) {
-    stop_after_open_failure(*changes, link);
+    stop_after_open_failure(io, *changes, link);
   }
 }
 
@@ -119,7 +119,7 @@ void write_changes_file(RunIo& io, const std::string& name, const Configuration&
   }
   if (ok(s) && name != "-") s = file.commit();
   if (ok(s)) return;
-  std::string report = io_error_report(s, name, file.reason());
+  std::string report = io_error_report(io.program, s, name, file.reason());
   if (!io.dry_run) {
     report += '\n';
     report += replaced_but_line(c, done, "its changes were not written to " + name);
@@ -146,7 +146,7 @@ void after_merge(const Configuration& c, std::string_view done, std::string_view
 
 // What a failed standard output lost, said at the end of the run.
 std::string console_failure_report(const RunState& run, const std::string& reason) {
-  if (run.env.dry_run) return io_error_report(IoStatus::WriteError, "standard output", reason);
+  if (run.env.dry_run) return io_error_report(run.io.program, IoStatus::WriteError, "standard output", reason);
   std::string lost = run.env.changes == "-" ? "its changes were not written to standard output ("
                                             : "standard output was not written whole (";
   lost += reason;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -16,13 +15,14 @@
 #include <vector>
 
 #include "Utilities/configuration.h"
+#include "Utilities/program_info.h"
+#include "Utilities/provider_record.h"
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
 #include "Utilities/unset_floats.h"
 #include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/record_digest.h"
-#include "textrecords/record_io.h"
 #include "textrecords/text_file.h"
 
 namespace kestrune {
@@ -78,7 +78,7 @@ struct HourlyTable {
   // number, compared and used as an index, never printed or written: an
   // integer holds it.
   std::vector<std::int32_t> JENTRY;
-  std::vector<FixedText<19>> DATE_TIME;
+  std::vector<TableLabel> DATE_TIME;
   // The rows whose values a merge's load left in the file (in_file[k] for
   // row k): their text there is exactly what writing their values gives, so
   // the rewrite copies it as it stands, or reads the values then for a row
@@ -97,8 +97,8 @@ struct HourlyTable {
     return {FLOW.data() + static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NL), static_cast<std::size_t>(NL)};
   }
   // The label of row k; label(NHOURS + 1) is the one past the last row.
-  FixedText<19>& label(std::int32_t k) noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
-  const FixedText<19>& label(std::int32_t k) const noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
+  TableLabel& label(std::int32_t k) noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
+  const TableLabel& label(std::int32_t k) const noexcept { return DATE_TIME[static_cast<std::size_t>(k)]; }
 };
 
 // The provider hourly file (read_provider_file, match_locations).
@@ -110,8 +110,8 @@ struct ProviderData {
   // stored (take_row) and only then read (has_row).
   UnsetFloats QVFLOW;
   std::vector<std::uint8_t> stored;  // per row k: 1 once a record has filled it
-  FixedText<19> STUFF1;
-  FixedText<19> STUFF2;
+  ProviderField STUFF1;
+  ProviderField STUFF2;
   std::int32_t YYYY = 0;
   std::int32_t MM = 0;
   std::int32_t DD = 0;
@@ -133,7 +133,7 @@ struct ProviderData {
 
 struct RunState {
   explicit RunState(const RunEnvironment& environment)
-      : env(environment), io(environment.directory, environment.console, environment.errors) {
+      : env(environment), io(kestrune_name, environment.directory, environment.console, environment.errors) {
     io.dry_run = environment.dry_run;
   }
 

@@ -9,7 +9,6 @@
 #include "common/gregorian_calendar.h"
 #include "tablefile/row_shape.h"
 #include "tablefile/table_hours.h"
-#include "tablefile/table_row.h"
 
 namespace kestrune {
 namespace {

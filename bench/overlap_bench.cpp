@@ -114,7 +114,7 @@ Timing side_by_side(const std::filesystem::path& dir, std::int32_t year) {
   // The provider read's own console and table (labels, and the table's
   // bounds as set up before the load).
   std::ostringstream console, errors;
-  RunIo io(dir, console, errors);
+  RunIo io("kestrune", dir, console, errors);
   io.dry_run = true;
   const auto labels = std::make_unique<HourlyTable>();
   labels->JDAY1 = run->state.table.JDAY1;

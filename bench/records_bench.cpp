@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Utilities/provider_record.h"
+#include "tablefile/table_format.h"
 #include "textrecords/decimal_scan.h"
 #include "textrecords/edit_output.h"
 #include "textrecords/fixed_text.h"
@@ -28,8 +29,8 @@
 namespace kestrune {
 namespace {
 
-constexpr int kValues = 99;
-constexpr std::size_t kRecords = 4096;
+constexpr int value_count = 99;
+constexpr std::size_t record_count = 4096;
 
 // Records held in memory, handed out one after the other like a file's.
 class MemorySource final : public RecordSource {
@@ -69,9 +70,9 @@ float sample_flow(std::size_t record, int column) {
 
 std::vector<std::string> provider_records() {
   std::vector<std::string> records;
-  for (std::size_t r = 0; r < kRecords; ++r) {
+  for (std::size_t r = 0; r < record_count; ++r) {
     std::string line = "2024-03-" + std::to_string(10 + r % 20) + " " + std::to_string(10 + r % 14) + ":00";
-    for (int c = 0; c < kValues; ++c) {
+    for (int c = 0; c < value_count; ++c) {
       const float v = sample_flow(r, c);
       line += ' ';
       line += v == -999.0F ? std::string("-999") : std::to_string(v).substr(0, std::to_string(v).find('.') + 4);
@@ -93,11 +94,11 @@ std::vector<std::string> table_rows(const Layout& layout) {
     std::string_view name() const noexcept override { return "memory"; }
     std::vector<std::string>& out_;
   } collect(rows);
-  std::array<float, kValues> values{};
-  const FixedText<19> label("2024-03-05 07:00   ");
-  const RepeatCount nl[] = {{"NL", kValues}};
-  for (std::size_t r = 0; r < kRecords; ++r) {
-    for (int c = 0; c < kValues; ++c) values[static_cast<std::size_t>(c)] = sample_flow(r, c);
+  std::array<float, value_count> values{};
+  const TableLabel label("2024-03-05 07:00   ");
+  const RepeatCount nl[] = {{"NL", value_count}};
+  for (std::size_t r = 0; r < record_count; ++r) {
+    for (int c = 0; c < value_count; ++c) values[static_cast<std::size_t>(c)] = sample_flow(r, c);
     const OutItem items[] = {out(label), out(std::span<const float>(values))};
     (void)formatted_write(collect, layout, items, nl);
   }
@@ -113,8 +114,8 @@ std::size_t total_bytes(const std::vector<std::string>& records) {
 void BM_ProviderRecordRead(benchmark::State& state) {
   const auto records = provider_records();
   MemorySource source(records);
-  FixedText<19> stuff1, stuff2;
-  std::array<float, kValues> values{};
+  ProviderField stuff1, stuff2;
+  std::array<float, value_count> values{};
   const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(values))};
   for (auto _ : state) {
     benchmark::DoNotOptimize(list_read(source, items));
@@ -129,10 +130,10 @@ void BM_TableRowRead(benchmark::State& state) {
   const Layout layout = Layout::parse("(A16,<NL>F12.3)");
   const auto rows = table_rows(layout);
   MemorySource source(rows);
-  FixedText<19> label;
-  std::array<float, kValues> values{};
+  TableLabel label;
+  std::array<float, value_count> values{};
   const InItem items[] = {in(label), in(std::span<float>(values))};
-  const RepeatCount nl[] = {{"NL", kValues}};
+  const RepeatCount nl[] = {{"NL", value_count}};
   for (auto _ : state) {
     benchmark::DoNotOptimize(formatted_read(source, layout, items, nl));
     benchmark::DoNotOptimize(values.data());
@@ -144,17 +145,17 @@ BENCHMARK(BM_TableRowRead);
 
 void BM_TableRowWrite(benchmark::State& state) {
   const Layout layout = Layout::parse("(A16,<NL>F12.3)");
-  std::vector<std::array<float, kValues>> data(kRecords);
-  for (std::size_t r = 0; r < kRecords; ++r)
-    for (int c = 0; c < kValues; ++c) data[r][static_cast<std::size_t>(c)] = sample_flow(r, c);
-  const FixedText<19> label("2024-03-05 07:00   ");
-  const RepeatCount nl[] = {{"NL", kValues}};
+  std::vector<std::array<float, value_count>> data(record_count);
+  for (std::size_t r = 0; r < record_count; ++r)
+    for (int c = 0; c < value_count; ++c) data[r][static_cast<std::size_t>(c)] = sample_flow(r, c);
+  const TableLabel label("2024-03-05 07:00   ");
+  const RepeatCount nl[] = {{"NL", value_count}};
   CountingSink sink;
   std::size_t r = 0;
   for (auto _ : state) {
     const OutItem items[] = {out(label), out(std::span<const float>(data[r]))};
     benchmark::DoNotOptimize(formatted_write(sink, layout, items, nl));
-    if (++r == kRecords) r = 0;
+    if (++r == record_count) r = 0;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes_));
 }
@@ -165,8 +166,8 @@ BENCHMARK(BM_TableRowWrite);
 void BM_TableRowReadPlain(benchmark::State& state) {
   const Layout layout = Layout::parse("(A16,<NL>F12.3)");
   const auto rows = table_rows(layout);
-  FixedText<19> label;
-  std::array<float, kValues> values{};
+  TableLabel label;
+  std::array<float, value_count> values{};
   std::size_t r = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(read_plain_row(rows[r], 16, label.data(), label.size(), 12, 3, values));
@@ -180,7 +181,7 @@ BENCHMARK(BM_TableRowReadPlain);
 
 void BM_ProviderRecordPlain(benchmark::State& state) {
   const auto records = provider_records();
-  std::array<float, kValues> values{};
+  std::array<float, value_count> values{};
   std::size_t r = 0;
   for (auto _ : state) {
     PlainRecordStart start;
@@ -199,7 +200,7 @@ void BM_ProviderRecordCheck(benchmark::State& state) {
   std::size_t r = 0;
   for (auto _ : state) {
     PlainRecordStart start;
-    benchmark::DoNotOptimize(scan_plain_start(records[r], start) && check_plain_values(start.values, kValues));
+    benchmark::DoNotOptimize(scan_plain_start(records[r], start) && check_plain_values(start.values, value_count));
     if (++r == records.size()) r = 0;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -209,9 +210,9 @@ BENCHMARK(BM_ProviderRecordCheck);
 
 std::vector<std::string> value_tokens() {
   std::vector<std::string> tokens;
-  for (std::size_t r = 0; r < kRecords; ++r) {
+  for (std::size_t r = 0; r < record_count; ++r) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(sample_flow(r, static_cast<int>(r % kValues))));
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(sample_flow(r, static_cast<int>(r % value_count))));
     tokens.emplace_back(text);
   }
   return tokens;
@@ -250,7 +251,7 @@ void BM_FieldWriteQuick(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(write_real_field_quick(field, sample_flow(r, 3), 12, 3));
     benchmark::DoNotOptimize(field);
-    if (++r == kRecords) r = 0;
+    if (++r == record_count) r = 0;
   }
 }
 BENCHMARK(BM_FieldWriteQuick);
@@ -262,7 +263,7 @@ void BM_FieldWriteGeneral(benchmark::State& state) {
     record.clear();
     write_real_field_general(record, sample_flow(r, 3), 12, 3);
     benchmark::DoNotOptimize(record.data());
-    if (++r == kRecords) r = 0;
+    if (++r == record_count) r = 0;
   }
 }
 BENCHMARK(BM_FieldWriteGeneral);

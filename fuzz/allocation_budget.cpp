@@ -12,7 +12,7 @@ namespace {
 thread_local bool budget_in_force = false;
 
 void* allocate(std::size_t size) {
-  if (!budget_in_force || size <= kestrune::fuzz::kAllocationBudget) {
+  if (!budget_in_force || size <= kestrune::fuzz::allocation_budget) {
     if (void* p = std::malloc(size != 0 ? size : 1)) return p;
   }
   throw std::bad_alloc();

@@ -14,7 +14,7 @@
 
 namespace kestrune::fuzz {
 
-inline constexpr std::size_t kAllocationBudget = std::size_t{16} << 20;
+inline constexpr std::size_t allocation_budget = std::size_t{16} << 20;
 
 class AllocationBudget {
  public:

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::AllocationBudget budget;
   std::ostringstream console;
   std::ostringstream errors;
-  RunIo io(directory.path(), console, errors);
+  RunIo io("kestrune", directory.path(), console, errors);
   Configuration c;
   try {
     read_configuration(io, "2024", c);

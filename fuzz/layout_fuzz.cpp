@@ -25,22 +25,22 @@
 
 namespace {
 
-constexpr std::size_t kMaxItems = 64;
-constexpr std::size_t kMaxText = 24;
-constexpr std::int32_t kMaxRepeat = 4096;
-constexpr std::uint32_t kMaxWidth = 4096;
+constexpr std::size_t max_items = 64;
+constexpr std::size_t max_text = 24;
+constexpr std::int32_t max_repeat = 4096;
+constexpr std::uint32_t max_width = 4096;
 
 struct Storage {
-  std::array<char, kMaxItems * kMaxText> texts{};
-  std::array<std::int32_t, kMaxItems> integers{};
-  std::array<float, kMaxItems> reals{};
+  std::array<char, max_items * max_text> texts{};
+  std::array<std::int32_t, max_items> integers{};
+  std::array<float, max_items> reals{};
 };
 
 bool small_enough(const kestrune::Layout& layout) {
   for (const auto& e : layout.elements()) {
-    if (e.width > kMaxWidth || e.repeat > kMaxRepeat || e.count_offset > kMaxRepeat) return false;
+    if (e.width > max_width || e.repeat > max_repeat || e.count_offset > max_repeat) return false;
     if (!e.count_name.empty() && e.count_name != "NL") return false;
-    if (e.literal.size() > kMaxWidth) return false;
+    if (e.literal.size() > max_width) return false;
   }
   return true;
 }
@@ -69,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<OutItem> out_items;
   std::size_t used = 0;
   for (const auto& e : layout.elements()) {
-    if (!e.is_data() || used == kMaxItems) continue;
+    if (!e.is_data() || used == max_items) continue;
     const std::int64_t wanted = e.count_name.empty() ? e.repeat : std::int64_t{nl} + e.count_offset;
     if (wanted < 1) continue;
     const auto count =
-        static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::int64_t{kMaxItems} - std::int64_t(used)));
+        static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::int64_t{max_items} - std::int64_t(used)));
     switch (row_of(e.kind).item) {  // items of the kind the field takes
       case ItemKind::Text: {
-        const std::size_t length = e.width == 0 ? 8 : std::min<std::size_t>(e.width, kMaxText);
-        char* at = s.texts.data() + used * kMaxText;
+        const std::size_t length = e.width == 0 ? 8 : std::min<std::size_t>(e.width, max_text);
+        char* at = s.texts.data() + used * max_text;
         // A run of texts lies end to end, `length` characters apart.
         in_items.push_back({ItemKind::Text, count, length, at});
         out_items.push_back({ItemKind::Text, count, length, at});

@@ -18,15 +18,15 @@
 
 namespace {
 
-constexpr std::size_t kMaxEntries = 8;
-constexpr std::size_t kMaxRun = 4;
-constexpr std::size_t kMaxText = 16;
+constexpr std::size_t max_entries = 8;
+constexpr std::size_t max_run = 4;
+constexpr std::size_t max_text = 16;
 
 // Storage for the items: every entry has room for a run of the longest texts.
 struct Storage {
-  std::array<char, kMaxEntries * kMaxRun * kMaxText> texts{};
-  std::array<std::int32_t, kMaxEntries * kMaxRun> integers{};
-  std::array<float, kMaxEntries * kMaxRun> reals{};
+  std::array<char, max_entries * max_run * max_text> texts{};
+  std::array<std::int32_t, max_entries * max_run> integers{};
+  std::array<float, max_entries * max_run> reals{};
 };
 
 std::vector<kestrune::InItem> item_list(std::string_view shape, Storage& s) {
@@ -38,20 +38,20 @@ std::vector<kestrune::InItem> item_list(std::string_view shape, Storage& s) {
     items.push_back({ItemKind::Real, 7, 0, s.reals.data()});
     return items;
   }
-  for (std::size_t i = 0; i < shape.size() && i < kMaxEntries; ++i) {
+  for (std::size_t i = 0; i < shape.size() && i < max_entries; ++i) {
     const auto c = static_cast<unsigned char>(shape[i]);
-    const std::size_t count = c / 3 % kMaxRun + 1;
+    const std::size_t count = c / 3 % max_run + 1;
     switch (c % 3) {
       case 0: {
-        const std::size_t length = c / 12 % kMaxText + 1;
-        items.push_back({ItemKind::Text, count, length, s.texts.data() + i * kMaxRun * kMaxText});
+        const std::size_t length = c / 12 % max_text + 1;
+        items.push_back({ItemKind::Text, count, length, s.texts.data() + i * max_run * max_text});
         break;
       }
       case 1:
-        items.push_back({ItemKind::Integer, count, 0, s.integers.data() + i * kMaxRun});
+        items.push_back({ItemKind::Integer, count, 0, s.integers.data() + i * max_run});
         break;
       default:
-        items.push_back({ItemKind::Real, count, 0, s.reals.data() + i * kMaxRun});
+        items.push_back({ItemKind::Real, count, 0, s.reals.data() + i * max_run});
         break;
     }
   }

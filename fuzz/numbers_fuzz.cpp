@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (want.overflow || std::bit_cast<std::uint32_t>(plain) != std::bit_cast<std::uint32_t>(want.value))) {
     mismatch("plain values", token, bits_of(plain), bits_of(want.value));
   }
-  std::string padded(kPlainTokenLead, ' ');
-  padded.append(token).append(kPlainTokenReach, ' ');
+  std::string padded(plain_token_lead, ' ');
+  padded.append(token).append(plain_token_reach, ' ');
   std::size_t (*const roads[])(const char*, float&) = {
     plain_token,
 #if defined(__SSE2__)
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   for (const auto road : roads) {
     float taken = 12345.0F;
-    if (road(padded.data() + kPlainTokenLead, taken) == token.size() &&
+    if (road(padded.data() + plain_token_lead, taken) == token.size() &&
         (want.overflow || std::bit_cast<std::uint32_t>(taken) != std::bit_cast<std::uint32_t>(want.value))) {
       mismatch("plain token", token, bits_of(taken), bits_of(want.value));
     }

@@ -8,7 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include "Utilities/provider_record.h"
 #include "fuzz/byte_records.h"
+#include "tablefile/table_format.h"
 #include "textrecords/edit_input.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/formatted_io.h"
@@ -21,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   {
     fuzz::ByteRecords source(bytes);
-    FixedText<19> stuff1, stuff2;
+    ProviderField stuff1, stuff2;
     std::array<float, 7> values{};
     const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(values))};
     while (list_read(source, items) != IoStatus::EndOfFile) {
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     static const Layout row = Layout::parse("(A16,<NL>F12.3)");
     fuzz::ByteRecords source(bytes);
-    FixedText<19> label;
+    TableLabel label;
     std::array<float, 3> values{};
     const InItem items[] = {in(label), in(std::span<float>(values))};
     const RepeatCount nl[] = {{"NL", 3}};

@@ -34,10 +34,10 @@ static_assert(canonical_bound == 16384);
 // minus sign stands before them.
 inline std::uint32_t thousandths(const char* field, bool& negative) noexcept {
   const std::uint64_t x = load8(field);
-  const std::uint64_t digits = (x & 0x10 * kEveryByte) >> 4;  // 1 in each byte that is a digit
+  const std::uint64_t digits = (x & 0x10 * every_byte) >> 4;  // 1 in each byte that is a digit
   const std::uint64_t digit_bytes = digits * 0xFF;            // blanks and '-' have bit 4 clear
-  negative = (x & ~digit_bytes) != (0x20 * kEveryByte & ~digit_bytes);
-  const std::uint32_t whole = eight_digits((x & digit_bytes) | (0x30 * kEveryByte & ~digit_bytes));
+  negative = (x & ~digit_bytes) != (0x20 * every_byte & ~digit_bytes);
+  const std::uint32_t whole = eight_digits((x & digit_bytes) | (0x30 * every_byte & ~digit_bytes));
   return whole * 1000 + static_cast<std::uint32_t>(field[9] - '0') * 100 +
          static_cast<std::uint32_t>(field[10] - '0') * 10 + static_cast<std::uint32_t>(field[11] - '0');
 }
@@ -98,7 +98,7 @@ bool canonical_cell_sse2(const char* field) noexcept {
 bool canonical_cell(const char* field) noexcept {
   const std::uint64_t x = load8(field);
   const std::uint32_t t = load4(field + 8);
-  if (((x | t) & 0x80 * kEveryByte) != 0) return false;  // ASCII only, for the byte arithmetic
+  if (((x | t) & 0x80 * every_byte) != 0) return false;  // ASCII only, for the byte arithmetic
   // The period, then three digits: bytes 0, d, d, d after the subtraction (a
   // byte below its subtrahend wraps to a high bit; the borrow it passes on
   // only matters once the field has failed).
@@ -111,7 +111,7 @@ bool canonical_cell(const char* field) noexcept {
   const auto digit_bits = static_cast<unsigned>(std::countl_zero(non_digits));  // 8 x the digits
   if (digit_bits > 40) return false;
   const std::uint64_t prefix = ~std::uint64_t{0} >> digit_bits;  // the bytes before the digits
-  const std::uint64_t odd = (x ^ 0x20 * kEveryByte) & prefix;    // zero for blanks
+  const std::uint64_t odd = (x ^ 0x20 * every_byte) & prefix;    // zero for blanks
   const bool negative = odd != 0;
   if (negative && odd != std::uint64_t{'-' ^ ' '} << (56 - digit_bits)) return false;
   const auto lead = static_cast<char>(x >> (64 - digit_bits));

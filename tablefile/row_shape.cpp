@@ -97,9 +97,10 @@ RowShape row_shape(std::string_view record, std::size_t needed) noexcept {
   return shape;
 }
 
-std::string row_shape_message(const RowShape& shape, std::string_view table, std::size_t line,
+std::string row_shape_message(std::string_view program, const RowShape& shape, std::string_view table, std::size_t line,
                               std::span<const FixedText<4>> names) {
-  std::string message = "kestrune: ";
+  std::string message(program);
+  message += ": ";
   message += table;
   message += " line ";
   message += std::to_string(line);

@@ -71,9 +71,10 @@ std::size_t first_control_character(std::string_view text, std::size_t length) n
 RowShape row_shape(std::string_view record, std::size_t needed) noexcept;
 
 // The one-line message that stops a run (and the summary) at a row of that
-// shape: names the table, the file line, the column where the row goes wrong
-// (by the configured location names, `names`) and what to do.
-std::string row_shape_message(const RowShape& shape, std::string_view table, std::size_t line,
+// shape, under the program's name (`program`): names the table, the file
+// line, the column where the row goes wrong (by the configured location
+// names, `names`) and what to do.
+std::string row_shape_message(std::string_view program, const RowShape& shape, std::string_view table, std::size_t line,
                               std::span<const FixedText<4>> names);
 
 }  // namespace kestrune

@@ -19,7 +19,7 @@ namespace kestrune {
 struct StoredTable {
   std::int32_t locations = 0;                 // NL: values per row
   std::int32_t rows = 0;                      // data rows read
-  std::vector<FixedText<19>> labels;          // labels[k - 1] is the label of row k
+  std::vector<TableLabel> labels;             // labels[k - 1] is the label of row k
   std::vector<float> flow;                    // row k at (k - 1) * locations
   std::vector<std::size_t> unreadable_lines;  // file lines with a value kept as missing
   // per line of unreadable_lines, the columns (0 for the first) kept as missing

@@ -15,4 +15,9 @@ const Layout& table_row() {
   return parsed;
 }
 
+const Layout& table_label() {
+  static const Layout parsed = Layout::parse(table_label_notation);
+  return parsed;
+}
+
 }  // namespace kestrune::layouts

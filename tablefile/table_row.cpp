@@ -28,7 +28,7 @@ void read_whole_numbers(std::string_view record, std::span<float> values) noexce
 
 }  // namespace
 
-RowShape read_table_row(std::string_view record, std::size_t needed, FixedText<19>& label, std::span<float> values,
+RowShape read_table_row(std::string_view record, std::size_t needed, TableLabel& label, std::span<float> values,
                         std::vector<std::size_t>& unreadable_columns) {
   unreadable_columns.clear();
   // A plain row of full length takes the quick road.  Its values are plain

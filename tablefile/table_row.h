@@ -27,7 +27,7 @@ namespace kestrune {
 // `unreadable_columns`; a value field that lies wholly beyond the end of the
 // record (a column the header does not name yet) is missing without a word.
 // A value typed without a decimal point is a whole number.
-RowShape read_table_row(std::string_view record, std::size_t needed, FixedText<19>& label, std::span<float> values,
+RowShape read_table_row(std::string_view record, std::size_t needed, TableLabel& label, std::span<float> values,
                         std::vector<std::size_t>& unreadable_columns);
 
 }  // namespace kestrune

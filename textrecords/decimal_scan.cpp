@@ -10,10 +10,10 @@ namespace {
 
 // Exponent digits beyond this only push the value further into overflow or
 // underflow.
-constexpr std::int64_t kExponentCap = 1'000'000'000'000;
-// With at most kKeptDigits digits, a decimal exponent outside this range
+constexpr std::int64_t exponent_cap = 1'000'000'000'000;
+// With at most kept_digits digits, a decimal exponent outside this range
 // already means infinity or zero.
-constexpr std::int64_t kExponentClamp = 100'000;
+constexpr std::int64_t exponent_clamp = 100'000;
 
 // Walks the characters of the text, passing over blanks when they are
 // ignored, and ending at a separator when one ends the number.
@@ -111,7 +111,7 @@ ScannedDecimal scan(std::string_view text, const DecimalRules& rules, DigitBuffe
       any_digit = true;
       if (kept == 0 && d == '0') {  // leading zeros carry no digits
         if (period) --exponent;
-      } else if (kept < kKeptDigits) {
+      } else if (kept < kept_digits) {
         buffer[kept++] = d;
         if (period) --exponent;
       } else {
@@ -144,14 +144,14 @@ ScannedDecimal scan(std::string_view text, const DecimalRules& rules, DigitBuffe
     if (!c.at_digit()) return s;
     std::int64_t e = 0;
     for (; c.at_digit(); c.next()) {
-      if (e < kExponentCap) e = e * 10 + (c.peek() - '0');
+      if (e < exponent_cap) e = e * 10 + (c.peek() - '0');
     }
     if (!c.done()) return s;
     exponent += negative_exponent ? -e : e;
   }
   if (!period) exponent -= rules.implied_decimals;
-  if (exponent > kExponentClamp) exponent = kExponentClamp;
-  if (exponent < -kExponentClamp) exponent = -kExponentClamp;
+  if (exponent > exponent_clamp) exponent = exponent_clamp;
+  if (exponent < -exponent_clamp) exponent = -exponent_clamp;
 
   s.kind = ScannedDecimal::Kind::Number;
   s.number.negative = s.negative;

@@ -30,7 +30,7 @@ struct DecimalRules {
 };
 
 // Room for the kept digits and the sticky digit.
-using DigitBuffer = char[kKeptDigits + 1];
+using DigitBuffer = char[kept_digits + 1];
 
 struct ScannedDecimal {
   enum class Kind { Number, Infinity, NaN, Invalid };
@@ -43,7 +43,7 @@ struct ScannedDecimal {
 // Reads [sign] digits [. digits] [exponent] (the exponent an E, D or Q in
 // either case with an optional sign, or a sign alone, then digits; at least
 // one mantissa digit), or [sign] INF, INFINITY or NAN in any letter case.
-// Digits beyond kKeptDigits are folded into one sticky digit; exponents are
+// Digits beyond kept_digits are folded into one sticky digit; exponents are
 // clamped far outside the range where a float could still change.
 ScannedDecimal scan_decimal(std::string_view text, const DecimalRules& rules, DigitBuffer& digits) noexcept;
 

@@ -13,8 +13,8 @@
 //
 // The same idea at a wider scale: the classes of 64 characters as four 64-bit
 // masks, one bit per character, built with SSE2 byte comparisons where the
-// machine has them and by a plain loop elsewhere (character-class bitmaps
-// as in simdjson).
+// machine has them and by a plain loop elsewhere (the bitmaps follow
+// simdjson's `json_character_block::classify` in src/westmere.cpp).
 #pragma once
 
 #if defined(__SSE2__)
@@ -28,7 +28,7 @@
 
 namespace kestrune {
 
-inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+inline constexpr std::uint64_t every_byte = 0x0101010101010101ULL;
 
 // Eight characters as they lie in memory, the first in the lowest byte.
 inline std::uint64_t load8(const char* p) noexcept {
@@ -54,22 +54,23 @@ inline void store8(char* p, std::uint64_t x) noexcept {
 
 // The high bit of every byte of x (ASCII only) that is not a digit.
 inline std::uint64_t non_digit_bytes(std::uint64_t x) noexcept {
-  const std::uint64_t at_least_colon = x + 0x46 * kEveryByte;                       // high bit: byte >= '9' + 1
-  const std::uint64_t below_zero = ~((x | 0x80 * kEveryByte) - 0x30 * kEveryByte);  // high bit: byte < '0'
-  return (at_least_colon | below_zero) & 0x80 * kEveryByte;
+  const std::uint64_t at_least_colon = x + 0x46 * every_byte;                       // high bit: byte >= '9' + 1
+  const std::uint64_t below_zero = ~((x | 0x80 * every_byte) - 0x30 * every_byte);  // high bit: byte < '0'
+  return (at_least_colon | below_zero) & 0x80 * every_byte;
 }
 
 // As non_digit_bytes for any bytes: the lowest byte flagged is the first
 // that is not a digit (bytes above it may be flagged wrongly, as a byte of
 // 0x80 or more carries into the next one).
 inline std::uint64_t first_non_digit_byte(std::uint64_t x) noexcept {
-  return non_digit_bytes(x) | (x & 0x80 * kEveryByte);
+  return non_digit_bytes(x) | (x & 0x80 * every_byte);
 }
 
 // The value of eight digit characters (the first the most significant):
-// SWAR digit parsing, as in fast_float and simdjson.
+// the SWAR form of fast_float's `parse_eight_digits_unrolled` in
+// include/fast_float/ascii_number.h.
 inline std::uint32_t eight_digits(std::uint64_t x) noexcept {
-  x -= 0x30 * kEveryByte;
+  x -= 0x30 * every_byte;
   x = x * 10 + (x >> 8);  // each 16-bit lane: two digits in its low byte
   x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
        (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
@@ -94,7 +95,7 @@ inline std::uint64_t eight_digit_values(std::uint32_t v) noexcept {
 
 // The high bit of every byte of x, digit values 0 to 9, that is not zero.
 inline std::uint64_t nonzero_digit_bytes(std::uint64_t digit_values) noexcept {
-  return (digit_values + 0x7F * kEveryByte) & 0x80 * kEveryByte;
+  return (digit_values + 0x7F * every_byte) & 0x80 * every_byte;
 }
 
 // The number of bits set in x, counted in a register: pairs, then nibbles,
@@ -103,7 +104,7 @@ inline int count_bits_portable(std::uint64_t x) noexcept {
   x -= (x >> 1) & 0x5555555555555555ULL;
   x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return static_cast<int>((x * kEveryByte) >> 56);
+  return static_cast<int>((x * every_byte) >> 56);
 }
 
 // The number of bits set in x.  Without the POPCNT instruction (the x86-64

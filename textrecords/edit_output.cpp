@@ -15,7 +15,7 @@
 namespace kestrune {
 namespace {
 
-constexpr char kDigitPairs[] =
+constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
@@ -25,13 +25,13 @@ inline char* digits_before(char* end, std::uint64_t v) noexcept {
   while (v >= 100) {
     const auto pair = static_cast<std::size_t>(v % 100) * 2;
     v /= 100;
-    *--end = kDigitPairs[pair + 1];
-    *--end = kDigitPairs[pair];
+    *--end = digit_pairs[pair + 1];
+    *--end = digit_pairs[pair];
   }
   if (v >= 10) {
     const auto pair = static_cast<std::size_t>(v) * 2;
-    *--end = kDigitPairs[pair + 1];
-    *--end = kDigitPairs[pair];
+    *--end = digit_pairs[pair + 1];
+    *--end = digit_pairs[pair];
   } else {
     *--end = static_cast<char>('0' + v);
   }
@@ -50,14 +50,14 @@ void right_justified(std::string& record, std::string_view text, std::size_t wid
   record.append(text);
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-constexpr int kFastDecimals = 9;  // 10^9 < 2^30
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr int fast_decimals = 9;  // 10^9 < 2^30
 
-constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 // The most decimals the exact value of a float can have (its smallest binary
 // digit is 2^-149); beyond them every digit is 0.
-constexpr int kExactDecimals = 149;
+constexpr int exact_decimals = 149;
 
 // value = mantissa x 2^exponent exactly, mantissa < 2^24.
 struct Binary {
@@ -76,7 +76,7 @@ Binary decompose(std::uint32_t bits) noexcept {
 // Fast path: |value| x 10^decimals rounded to a whole number, ties to even,
 // all in 64-bit integers.  False when it does not provably fit.
 bool scaled_rounded(const Binary& b, int decimals, std::uint64_t& scaled) noexcept {
-  const std::uint64_t power = kPowersOfTen[decimals];
+  const std::uint64_t power = powers_of_ten[decimals];
   if (b.exponent >= 0) {
     // mantissa x 2^10 < 2^34, times 10^9 < 2^30: below 2^64.
     if (b.exponent > 10) return false;
@@ -102,7 +102,7 @@ void write_scaled(std::string& record, bool negative, std::uint64_t scaled, std:
   // are built whole, blanks included, and appended at once.
   char buffer[40];
   char* const end = buffer + sizeof buffer;
-  const std::uint64_t power = kPowersOfTen[decimals];
+  const std::uint64_t power = powers_of_ten[decimals];
   const std::uint64_t whole = scaled / power;
   std::uint64_t fraction = scaled % power;
   char* p = end;
@@ -125,9 +125,9 @@ void write_scaled(std::string& record, bool negative, std::uint64_t scaled, std:
 // Any float, any number of decimals: the library's exact fixed conversion of
 // the value widened to double (which is exact), rounding ties to even.
 void write_exact(std::string& record, float value, std::size_t width, int decimals) {
-  const int precision = std::min(decimals, kExactDecimals);
+  const int precision = std::min(decimals, exact_decimals);
   // Up to 39 integer digits, sign, point and the decimals.
-  char buffer[48 + kExactDecimals];
+  char buffer[48 + exact_decimals];
   char* const end =
       std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, precision)
           .ptr;
@@ -168,7 +168,7 @@ inline void copy_short(char* to, const char* from, std::size_t n) noexcept {
 struct PointAndThreeDigits {
   char c[4];
 };
-constexpr auto kThreeDecimals = [] {
+constexpr auto three_decimals = [] {
   std::array<PointAndThreeDigits, 1000> table{};
   for (int i = 0; i < 1000; ++i) {
     table[static_cast<std::size_t>(i)] = {
@@ -202,13 +202,13 @@ constexpr auto kThreeDecimals = [] {
   const auto blank_bits =
       static_cast<unsigned>(std::countr_zero(nonzero_digit_bytes(digits) | (std::uint64_t{0x80} << 56))) - 7;
   const std::uint64_t blanks = (std::uint64_t{1} << blank_bits) - 1;                  // the bytes before it
-  std::uint64_t chars = (digits | 0x30 * kEveryByte) - (0x10 * kEveryByte & blanks);  // '0' becomes ' '
+  std::uint64_t chars = (digits | 0x30 * every_byte) - (0x10 * every_byte & blanks);  // '0' becomes ' '
   if (q != 0 && std::signbit(value)) {  // a value that rounds to zero shows no sign
     if (blank_bits == 0) return false;  // no room for the sign
     chars += std::uint64_t{'-' - ' '} << (blank_bits - 8);
   }
   store8(field, chars);
-  std::memcpy(field + 8, kThreeDecimals[fraction].c, 4);
+  std::memcpy(field + 8, three_decimals[fraction].c, 4);
   return true;
 }
 
@@ -217,13 +217,13 @@ bool quick_field(char* field, float value, std::size_t width) noexcept {
   // A float has 24 significant bits and 10^8 = 2^8 x 5^8 needs 19 more: the
   // product is exact in double precision, and so are its whole part and the
   // part after it, so rounding half to even on them is exact too.
-  const double scaled = std::fabs(static_cast<double>(value)) * kScales[Decimals];
+  const double scaled = std::fabs(static_cast<double>(value)) * scales[Decimals];
   if (!(scaled < 1e17)) return false;  // also infinity and not-a-number
   auto q = static_cast<std::uint64_t>(scaled);
   const double rest = scaled - static_cast<double>(q);
   if (rest > 0.5 || (rest == 0.5 && (q & 1u) != 0)) ++q;
 
-  constexpr std::uint64_t power = kPowersOfTen[Decimals];
+  constexpr std::uint64_t power = powers_of_ten[Decimals];
   std::uint64_t whole = q / power;
   auto fraction = static_cast<std::uint32_t>(q - whole * power);
   // Built right-justified in blanks: sign, at least one whole digit, the
@@ -236,8 +236,8 @@ bool quick_field(char* field, float value, std::size_t width) noexcept {
   for (; left >= 2; left -= 2) {
     const std::size_t pair = (fraction % 100) * 2;
     fraction /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
+    *--p = digit_pairs[pair + 1];
+    *--p = digit_pairs[pair];
   }
   if (left == 1) *--p = static_cast<char>('0' + fraction);
   *--p = '.';
@@ -344,7 +344,7 @@ void write_real_field_general(std::string& record, float value, std::size_t widt
     }
     return;
   }
-  if (decimals <= kFastDecimals) {
+  if (decimals <= fast_decimals) {
     const Binary b = decompose(bits);
     std::uint64_t scaled = 0;
     if (scaled_rounded(b, decimals, scaled)) {

@@ -32,10 +32,11 @@ std::string_view message(IoStatus s) noexcept {
   return "unknown error";
 }
 
-std::string io_error_report(IoStatus s, std::string_view file_name, std::string_view reason) {
+std::string io_error_report(std::string_view program, IoStatus s, std::string_view file_name, std::string_view reason) {
   char number[16];
   const auto end = std::to_chars(number, number + sizeof number, error_number(s)).ptr;
-  std::string line = "kestrune: error ";
+  std::string line(program);
+  line += ": error ";
   line.append(number, end);
   line += ": ";
   line += message(s);

@@ -45,11 +45,13 @@ constexpr bool is_recoverable(IoStatus s) noexcept {
 // The name a read from a text value is reported under.
 inline constexpr std::string_view internal_read_name = "internal read";
 
-// The one line of the I/O error report, without its line ending:
+// The one line of the I/O error report, without its line ending, under the
+// name of the program that reads or writes the file (`program`):
 // "kestrune: error 24: end of file during read, file 2024_Kestrune.cfg".
 // The system's reason for a failure, when there is one, follows the message
 // in parentheses: "error 38: error during write (No space left on device)".
 // A missing file needs none: its message says it all.
-std::string io_error_report(IoStatus s, std::string_view file_name, std::string_view reason = {});
+std::string io_error_report(std::string_view program, IoStatus s, std::string_view file_name,
+                            std::string_view reason = {});
 
 }  // namespace kestrune

@@ -13,9 +13,9 @@ namespace kestrune {
 namespace {
 
 // The longest text value a record may give.
-constexpr std::size_t kMaxTextValue = 2049;
+constexpr std::size_t max_text_value = 2049;
 // Repeat counts beyond this owe more copies than any item list holds.
-constexpr std::uint64_t kRepeatCap = 1'000'000'000'000;
+constexpr std::uint64_t repeat_cap = 1'000'000'000'000;
 
 using charclass::ends_value;
 using charclass::is_blank;
@@ -92,7 +92,7 @@ class ListReader {
     std::size_t p = pos_;
     std::uint64_t r = 0;
     while (p < record_.size() && is_digit(record_[p])) {
-      r = std::min(kRepeatCap, r * 10 + static_cast<std::uint64_t>(record_[p] - '0'));
+      r = std::min(repeat_cap, r * 10 + static_cast<std::uint64_t>(record_[p] - '0'));
       ++p;
     }
     if (p > pos_ && p < record_.size() && record_[p] == '*') {
@@ -141,7 +141,7 @@ class ListReader {
         if (pos_ == record_.size() || record_[pos_] != mark) break;
         ++pos_;
       }
-      if (n == kMaxTextValue) return IoStatus::SyntaxError;
+      if (n == max_text_value) return IoStatus::SyntaxError;
       quoted_[n++] = c;
     }
     text = std::string_view(quoted_, n);
@@ -151,7 +151,7 @@ class ListReader {
   IoStatus store(const ItemCursor<InItem>& item, const Value& value) const noexcept {
     switch (item.kind()) {
       case ItemKind::Text: {
-        if (value.text.size() > kMaxTextValue) return IoStatus::SyntaxError;
+        if (value.text.size() > max_text_value) return IoStatus::SyntaxError;
         char* const to = item.text();
         const std::size_t length = item.length();
         const std::size_t n = std::min(length, value.text.size());
@@ -187,7 +187,7 @@ class ListReader {
   bool after_comma_ = true;  // the last separator was a comma, or nothing yet in the first record
   std::uint64_t owed_ = 0;   // copies a repeat count still owes
   Value repeated_;
-  char quoted_[kMaxTextValue];
+  char quoted_[max_text_value];
 };
 
 }  // namespace

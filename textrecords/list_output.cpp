@@ -13,7 +13,7 @@ namespace kestrune {
 namespace {
 
 // Integers are right-aligned in a field this wide.
-constexpr std::size_t kIntegerWidth = 12;
+constexpr std::size_t integer_width = 12;
 
 enum class LastItem : std::uint8_t { None, Text, Integer };
 
@@ -51,14 +51,14 @@ class ListWriter {
   }
 
   IoStatus integer(std::int32_t v) {
-    if (list_record_width - record_.size() < kIntegerWidth) {
+    if (list_record_width - record_.size() < integer_width) {
       if (const IoStatus s = end_record(); !ok(s)) return s;
     }
     // The field's own leading blanks stand in for a blank still owed.
-    char digits[kIntegerWidth];
+    char digits[integer_width];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
     const auto length = static_cast<std::size_t>(end - digits);
-    record_.append(kIntegerWidth - length, ' ');
+    record_.append(integer_width - length, ' ');
     record_.append(digits, length);
     owes_blank_ = false;
     last_ = LastItem::Integer;

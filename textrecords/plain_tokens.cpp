@@ -49,7 +49,8 @@ bool plain_values(std::string_view text, float* values, std::size_t count) noexc
 
 namespace {
 
-// SWAR digit parsing, as in fast_float and simdjson.  Two words: x, the
+// Digits a word at a time, converted by eight_digits (digit_blocks.h, after
+// fast_float's `parse_eight_digits_unrolled`).  Two words: x, the
 // eight characters after the sign, and y, the eight from the second of
 // them.  The whole part's digits end at the first non-digit of x; when that
 // is the period, the fraction's digits are joined to them by taking the
@@ -82,7 +83,7 @@ namespace {
   }
   if (count == 0) return 0;
   const unsigned shift = 8 * (8 - count);  // 0 to 56
-  const std::uint64_t aligned = (digits << shift) | (0x30 * kEveryByte & ((std::uint64_t{1} << shift) - 1));
+  const std::uint64_t aligned = (digits << shift) | (0x30 * every_byte & ((std::uint64_t{1} << shift) - 1));
   if (!exact_quotient(eight_digits(aligned), static_cast<int>(count - whole_digits), first == '-', value)) return 0;
   return length + (has_sign ? 1 : 0);
 }
@@ -115,15 +116,15 @@ namespace {
     }
   }
   const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - count));
-  digits = (digits & kept) | (0x30 * kEveryByte & ~kept);
+  digits = (digits & kept) | (0x30 * every_byte & ~kept);
   if (!exact_quotient(eight_digits(digits), scale, first == '-', value)) return 0;
   return length + (has_sign ? 1 : 0);
 }
 #endif
 
 // The values a token at a time, each by `token` where it decides and by
-// short_decimal where it does not; `text` has kPlainTokenReach readable
-// characters after it and, for token_by_end, kPlainTokenLead before it.
+// short_decimal where it does not; `text` has plain_token_reach readable
+// characters after it and, for token_by_end, plain_token_lead before it.
 template <std::size_t (*Token)(const char*, float&)>
 [[gnu::always_inline]] inline bool padded_values(std::string_view text, std::span<float> values) noexcept {
   const char* p = text.data();
@@ -143,7 +144,7 @@ template <std::size_t (*Token)(const char*, float&)>
 
 // The longest text converted from a padded copy; longer ones (far beyond
 // any provider's record) go one token at a time by short_decimal.
-constexpr std::size_t kLongestPaddedText = 4096;
+constexpr std::size_t longest_padded_text = 4096;
 
 }  // namespace
 
@@ -156,13 +157,13 @@ std::size_t plain_token_sse2(const char* p, float& value) noexcept { return toke
 // The text is copied once, with blanks around it, so that every token has
 // the characters its conversion loads.
 bool convert_plain_values(std::string_view text, std::span<float> values) noexcept {
-  if (text.size() > kLongestPaddedText) return convert_plain_values_one_by_one(text, values);
-  char padded[kPlainTokenLead + kLongestPaddedText + kPlainTokenReach];
-  std::memset(padded, ' ', kPlainTokenLead);
+  if (text.size() > longest_padded_text) return convert_plain_values_one_by_one(text, values);
+  char padded[plain_token_lead + longest_padded_text + plain_token_reach];
+  std::memset(padded, ' ', plain_token_lead);
   if (!text.empty())
-    std::memcpy(padded + kPlainTokenLead, text.data(), text.size());  // an empty view may hold no pointer
-  std::memset(padded + kPlainTokenLead + text.size(), ' ', kPlainTokenReach);
-  const std::string_view copy(padded + kPlainTokenLead, text.size());
+    std::memcpy(padded + plain_token_lead, text.data(), text.size());  // an empty view may hold no pointer
+  std::memset(padded + plain_token_lead + text.size(), ' ', plain_token_reach);
+  const std::string_view copy(padded + plain_token_lead, text.size());
 #if defined(__SSE2__)
   return padded_values<token_by_end>(copy, values);
 #else

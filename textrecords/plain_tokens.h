@@ -18,21 +18,21 @@ namespace kestrune {
 
 // How many characters from a token's first the conversions below may load,
 // and, for plain_token_sse2, how many before it.
-inline constexpr std::size_t kPlainTokenReach = 24;
-inline constexpr std::size_t kPlainTokenLead = 8;
+inline constexpr std::size_t plain_token_reach = 24;
+inline constexpr std::size_t plain_token_lead = 8;
 
 // One plain number at p converted a word at a time, for a token of at most
 // eight digits: its length, with `value` set, or 0 when this conversion does
 // not decide (a longer token, another shape, a tie), `value` then untouched.
 // Where it decides it gives what short_decimal(p, ...) gives.  Needs
-// kPlainTokenReach readable characters from p.
+// plain_token_reach readable characters from p.
 std::size_t plain_token(const char* p, float& value) noexcept;
 
 #if defined(__SSE2__)
 // The same with SSE2, taking the same tokens and giving the same values: the
 // token's end found by one comparison of sixteen characters, its last eight
 // characters loaded at once, the period taken out of them.  Needs
-// kPlainTokenLead readable characters before p as well.
+// plain_token_lead readable characters before p as well.
 std::size_t plain_token_sse2(const char* p, float& value) noexcept;
 #endif
 

@@ -18,16 +18,16 @@ namespace kestrune {
 namespace {
 
 // Room for the kept digits, one sticky digit, 'e', a sign and the exponent.
-constexpr std::size_t kBufferSize = kKeptDigits + 1 + 1 + 1 + 24;
+constexpr std::size_t buffer_size = kept_digits + 1 + 1 + 1 + 24;
 
-constexpr std::int64_t kExponentLimit = std::int64_t{1} << 60;
+constexpr std::int64_t exponent_limit = std::int64_t{1} << 60;
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) noexcept {
   // Both operands are far inside the int64 range once clamped to +-2^60.
-  if (a > kExponentLimit) a = kExponentLimit;
-  if (a < -kExponentLimit) a = -kExponentLimit;
-  if (b > kExponentLimit) b = kExponentLimit;
-  if (b < -kExponentLimit) b = -kExponentLimit;
+  if (a > exponent_limit) a = exponent_limit;
+  if (a < -exponent_limit) a = -exponent_limit;
+  if (b > exponent_limit) b = exponent_limit;
+  if (b < -exponent_limit) b = -exponent_limit;
   return a + b;
 }
 
@@ -63,13 +63,13 @@ bool convert(const DecimalNumber& number, T& value, std::int64_t max_magnitude, 
     return true;
   }
 
-  char buffer[kBufferSize];
+  char buffer[buffer_size];
   std::size_t length = 0;
   if (number.negative) buffer[length++] = '-';
   std::size_t kept = digits.size();
   bool sticky = false;
-  if (kept > kKeptDigits) {
-    kept = kKeptDigits;
+  if (kept > kept_digits) {
+    kept = kept_digits;
     sticky = true;  // the dropped part ends in a non-zero digit, so it is not zero
   }
   std::memcpy(buffer + length, digits.data(), kept);
@@ -78,7 +78,7 @@ bool convert(const DecimalNumber& number, T& value, std::int64_t max_magnitude, 
   buffer[length++] = 'e';
   // The exponent of the last digit written; small, since magnitude is.
   const std::int64_t written_exponent = magnitude - static_cast<std::int64_t>(kept + (sticky ? 1 : 0));
-  const auto end = std::to_chars(buffer + length, buffer + kBufferSize, written_exponent).ptr;
+  const auto end = std::to_chars(buffer + length, buffer + buffer_size, written_exponent).ptr;
 
   T result{};
   const auto [ptr, ec] = std::from_chars(buffer, end, result, std::chars_format::scientific);

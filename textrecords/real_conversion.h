@@ -15,10 +15,10 @@ namespace kestrune {
 // Significant digits a scanner keeps from a mantissa.  Every number that lies
 // exactly halfway between two neighbouring doubles (or floats), and every
 // overflow threshold, has at most 767 significant decimal digits.  So when a
-// number has more, keeping the first kKeptDigits and one more non-zero
+// number has more, keeping the first kept_digits and one more non-zero
 // (sticky) digit after them moves the number only strictly inside an interval
 // that contains no such halfway point: it rounds the same way.
-inline constexpr std::size_t kKeptDigits = 800;
+inline constexpr std::size_t kept_digits = 800;
 
 // A decimal number taken apart by a scanner: `digits` holds only the
 // characters 0-9 (leading and trailing zeros allowed, may be empty, which is

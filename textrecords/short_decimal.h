@@ -18,13 +18,13 @@
 namespace kestrune {
 
 // Powers of ten that a double holds exactly.
-inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The float nearest whole / 10^scale, for whole < 2^53 and scale 0 to 22;
 // false when the quick conversion cannot decide (see short_decimal).
 inline bool exact_quotient(std::uint64_t whole, int scale, bool negative, float& value) noexcept {
-  const double quotient = static_cast<double>(whole) / kExactPowersOfTen[scale];
+  const double quotient = static_cast<double>(whole) / exact_powers_of_ten[scale];
   // The 29 bits a float does not keep are exactly one half: a tie the double
   // may have made.
   if ((std::bit_cast<std::uint64_t>(quotient) & 0x1fffffffu) == 0x10000000u) return false;
@@ -86,7 +86,7 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
 [[gnu::always_inline]] inline bool f12_3_field(const char* p, float& value) noexcept {
   const std::uint64_t x = load8(p);
   const std::uint32_t t = load4(p + 8);
-  if (((x | t) & 0x80 * kEveryByte) != 0) return false;  // ASCII only, for the byte arithmetic
+  if (((x | t) & 0x80 * every_byte) != 0) return false;  // ASCII only, for the byte arithmetic
   // The period, then three digits: bytes 0, d, d, d after the subtraction.  A
   // byte below its subtrahend wraps to a high bit (the borrow it passes on
   // only matters once the field has failed).
@@ -101,10 +101,10 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
   // 8 x the number of digits: 8 to 64, the eighth byte being a digit.
   const auto digit_bits = static_cast<unsigned>(std::countl_zero(non_digits));
   const std::uint64_t prefix = (~std::uint64_t{0} >> 8) >> (digit_bits - 8);  // the bytes before the digits
-  const std::uint64_t odd = (x ^ 0x20 * kEveryByte) & prefix;                 // zero for blanks
+  const std::uint64_t odd = (x ^ 0x20 * every_byte) & prefix;                 // zero for blanks
   const bool negative = odd != 0;                                             // then there are at most seven digits
   if (negative && odd != std::uint64_t{'-' ^ ' '} << (56 - digit_bits)) return false;
-  const std::uint64_t whole = eight_digits((x & ~prefix) | (0x30 * kEveryByte & prefix));
+  const std::uint64_t whole = eight_digits((x & ~prefix) | (0x30 * every_byte & prefix));
   return exact_quotient(whole * 1000 + fraction, 3, negative, value);
 }
 
@@ -112,8 +112,9 @@ inline std::size_t short_decimal(const char* begin, const char* end, float& valu
 // f12_3_field with SSE2, for a field followed by at least four readable
 // characters (sixteen are loaded): one comparison per character class gives
 // a bit per character, the shape is checked on those bits, and the digits
-// become pairs, then groups of four, by two multiply-adds (the SIMD digit
-// grouping of simdjson's number parser).  Takes the same fields as
+// become pairs, then groups of four, by two multiply-adds (the grouping of
+// simdjson's `parse_eight_digits_unrolled` in
+// include/simdjson/westmere/numberparsing_defs.h).  Takes the same fields as
 // f12_3_field and gives the same values.
 inline bool f12_3_field_sse2(const char* p, float& value) noexcept {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -6,8 +6,8 @@
 
 namespace kestrune {
 namespace {
-constexpr std::size_t kReadChunk = 1 << 16;
-constexpr std::size_t kWriteChunk = 1 << 16;
+constexpr std::size_t read_chunk = 1 << 16;
+constexpr std::size_t write_chunk = 1 << 16;
 }  // namespace
 
 TextFile::~TextFile() { (void)close(); }
@@ -52,10 +52,10 @@ IoStatus TextFile::fill() {
     // A small file gets a buffer of its own size, not a whole chunk.
     // Only regular files are opened, so the size is the file's length.
     const long long size = os::size_of(fd_);
-    const bool small = size >= 0 && static_cast<unsigned long long>(size) < kReadChunk;
-    in_.resize(small ? static_cast<std::size_t>(size) + 1 : kReadChunk);
+    const bool small = size >= 0 && static_cast<unsigned long long>(size) < read_chunk;
+    in_.resize(small ? static_cast<std::size_t>(size) + 1 : read_chunk);
   } else if (end_ == in_.size()) {
-    in_.resize(std::max(in_.size() * 2, end_ + kReadChunk));  // a record longer than the buffer
+    in_.resize(std::max(in_.size() * 2, end_ + read_chunk));  // a record longer than the buffer
   }
   const long long got = os::read_some(fd_, in_.data() + end_, in_.size() - end_, error_);
   if (got < 0) return IoStatus::ReadError;
@@ -178,7 +178,7 @@ IoStatus TextFile::write_record(std::string_view record) {
     if (const IoStatus s = start_writing(); !ok(s)) return s;
   }
   // Written out before the buffer grows past a chunk.
-  if (out_.size() + record.size() + 2 > kWriteChunk && !out_.empty()) {
+  if (out_.size() + record.size() + 2 > write_chunk && !out_.empty()) {
     if (const IoStatus s = flush(); !ok(s)) return s;
   }
   out_.append(record);
@@ -191,7 +191,7 @@ IoStatus TextFile::write_text(std::string_view text) {
   if (!writing_) {
     if (const IoStatus s = start_writing(); !ok(s)) return s;
   }
-  if (out_.size() + text.size() > kWriteChunk && !out_.empty()) {
+  if (out_.size() + text.size() > write_chunk && !out_.empty()) {
     if (const IoStatus s = flush(); !ok(s)) return s;
   }
   out_.append(text);

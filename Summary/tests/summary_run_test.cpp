@@ -282,6 +282,30 @@ TEST_F(Summary, KeyReadLikeARunsKey) {
             "kestrune-summary: cannot read the configuration of key 24xx\n");
 }
 
+// The configuration reader's own lines, a note the summary goes on after
+// and the lines of a stop, go out under the summary's name.
+TEST_F(Summary, TheConfigurationReadersLinesNameTheSummary) {
+  write_table();
+  write("2024_Kestrune.cfg", configuration() + "EXT1\nEXT2\n");
+  SummaryOutcome o = summary({"2024"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.errors,
+            "kestrune-summary: note: 2024_Kestrune.cfg line 4 says Locations: 3 and 2 more lines follow, not used: "
+            "EXT1, EXT2; raise the count to use them as locations\n");
+
+  // Three locations counted, two named.
+  std::string short_count = configuration("provider_hourly.txt", "table_2024.txt", {"RIV1", "LAK2"});
+  short_count.replace(short_count.find("Locations: 2"), 12, "Locations: 3");
+  write("2024_Kestrune.cfg", short_count);
+  o = summary({"2024"});
+  EXPECT_EQ(o.status, 24);
+  EXPECT_EQ(o.errors,
+            "kestrune-summary: 2024_Kestrune.cfg line 4 says Locations: 3 but only 2 names follow: add the missing "
+            "names, one per line, or lower the count\n"
+            "kestrune-summary: error 24: end of file during read, file 2024_Kestrune.cfg\n"
+            "kestrune-summary: cannot read the configuration of key 2024\n");
+}
+
 TEST_F(Summary, MissingTableIsNotCreated) {
   write_configuration();
   const SummaryOutcome o = summary({"2024"});

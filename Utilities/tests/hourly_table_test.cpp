@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The row and label of a date and hour, and, through
-// whole runs, the table of the run year and the gap fill.
+// The row of a date and hour, and, through whole runs, the table of the run
+// year and the gap fill.
 #include "Utilities/hourly_table.h"
 
 #include <gtest/gtest.h>
@@ -51,52 +51,6 @@ TEST(HourIndex, RowOfADateAndHour) {
   // A year so large that the day number itself wraps still lands outside every table.
   const std::int32_t far = HOUR_INDEX(day1_2024, 2000000000, 1, 1, 1);
   EXPECT_TRUE(far < 1 || far > 8784) << far;
-}
-
-struct LabelCase {
-  std::int32_t year, month, day, hour;
-  const char* label;
-};
-
-// Each number zero-padded to its width; one that does not fit (five digits,
-// or a sign that leaves no room) is asterisks.  A provider record's date is
-// labelled as written, even when it counts on into the next month or day.
-TEST(TimestampLabel, DateAndHourAsWritten) {
-  const LabelCase cases[] = {
-      {2024, 1, 1, 1, "2024-01-01 01:00:00"},   {2024, 12, 31, 24, "2024-12-31 24:00:00"},
-      {2024, 2, 29, 0, "2024-02-29 00:00:00"},  {999, 3, 4, 5, "0999-03-04 05:00:00"},
-      {2024, 2, 0, 1, "2024-02-00 01:00:00"},   {2024, 1, 1, 99, "2024-01-01 99:00:00"},
-      {2024, 1, 1, 100, "2024-01-01 **:00:00"}, {12345, 1, 1, 1, "****-01-01 01:00:00"},
-      {-1, 1, 1, 1, "****-01-01 01:00:00"},     {2024, -1, 1, 1, "2024-**-01 01:00:00"},
-  };
-  for (const LabelCase& c : cases) {
-    EXPECT_EQ(timestamp_label(c.year, c.month, c.day, c.hour).view(), c.label)
-        << c.year << ' ' << c.month << ' ' << c.day << ' ' << c.hour;
-  }
-}
-
-// The direct road is the layout walk, character for character: each number
-// swept across and past its width (signs, asterisks), and every mix of the
-// values where the road changes.
-TEST(TimestampLabel, TheUsualLabelsAreWhatTheLayoutWrites) {
-  const auto agree = [](std::int32_t y, std::int32_t m, std::int32_t d, std::int32_t h) {
-    return timestamp_label(y, m, d, h).view() == timestamp_label_by_layout(y, m, d, h).view();
-  };
-  int disagreements = 0;
-  for (std::int32_t v = -1100; v <= 11000; ++v) disagreements += !agree(v, 6, 15, 12);
-  for (std::int32_t v = -120; v <= 120; ++v) {
-    disagreements += !agree(2024, v, 15, 12);
-    disagreements += !agree(2024, 6, v, 12);
-    disagreements += !agree(2024, 6, 15, v);
-  }
-  const std::int32_t edges[] = {
-      std::numeric_limits<std::int32_t>::min(), -10, -1, 0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000,
-      std::numeric_limits<std::int32_t>::max()};
-  for (std::int32_t y : edges)
-    for (std::int32_t m : edges)
-      for (std::int32_t d : edges)
-        for (std::int32_t h : edges) disagreements += !agree(y, m, d, h);
-  EXPECT_EQ(disagreements, 0);
 }
 
 struct YearCase {

@@ -83,14 +83,14 @@ TEST(PlainProviderRecord, GivesWhatTheFreeFormatReadGives) {
     if (!converted) continue;
     ++plain;
 
-    FixedText<19> stuff1, stuff2;
+    ProviderField stuff1, stuff2;
     std::vector<float> general(columns, -999.0F);
     MemoryRecords source({record, "NEXT 1 2 3 4 5 6"});
     const InItem items[] = {in(stuff1), in(stuff2), in(std::span<float>(general))};
     ASSERT_EQ(list_read(source, items), IoStatus::Ok) << record;
     ASSERT_EQ(source.consumed(), 1U) << record;
-    EXPECT_EQ(stuff1.view(), FixedText<19>(start.date).view()) << record;
-    EXPECT_EQ(stuff2.view(), FixedText<19>(start.time).view()) << record;
+    EXPECT_EQ(stuff1.view(), ProviderField(start.date).view()) << record;
+    EXPECT_EQ(stuff2.view(), ProviderField(start.time).view()) << record;
     EXPECT_EQ(read_integer(stuff1.sub(1, 4)), start.year) << record;
     EXPECT_EQ(read_integer(stuff1.sub(6, 7)), start.month) << record;
     EXPECT_EQ(read_integer(stuff1.sub(9, 10)), start.day) << record;
@@ -215,7 +215,7 @@ std::string random_provider_line(std::mt19937& gen, std::size_t columns) {
 struct RoadResult {
   std::vector<DataRecord> records;
   std::vector<float> QVFLOW;
-  std::vector<FixedText<19>> labels;
+  std::vector<TableLabel> labels;
 };
 
 RoadResult read_by_road(const std::filesystem::path& path, std::size_t columns, bool quick) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The paths of a run's files: inside its working directory, in the system's
-// own separators.
+// own separators; the stops and reports of the steps, under the program's
+// name.
 #include "Utilities/run_io.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST_F(RunPaths, NamesBecomePathsInTheWorkingDirectoryInTheSystemsSeparators) {
   };
   std::ostringstream console;
   std::ostringstream errors;
-  const RunIo io(dir_, console, errors);
+  const RunIo io("kestrune", dir_, console, errors);
   for (const auto& c : cases) {
     fs::path expected = dir_;
     for (const auto part : c.parts) expected /= fs::path(std::string(part));
@@ -77,15 +78,18 @@ struct StopCase {
 };
 
 TEST(RunStops, NoStopEndsWithStatus0) {
+  std::ostringstream console;
+  std::ostringstream errors;
+  const RunIo io("kestrune", "", console, errors);
   const std::vector<StopCase> cases = {
       {"memory", [] { create_or_stop("**Allocation failed for flow**", [] { throw std::bad_alloc(); }); }, 1,
        "**Allocation failed for flow**"},
       {"size beyond an array",
        [] { create_or_stop("**Allocation failed for gname**", [] { throw std::length_error("vector"); }); }, 1,
        "**Allocation failed for gname**"},
-      {"open failure", [] { stop_after_open_failure("table.txt", "Permission denied", "Program aborted @ 42"); }, 30,
-       "kestrune: error 30: open failure (Permission denied), file table.txt\nProgram aborted @ 42"},
-      {"open failure, no stop message", [] { stop_after_open_failure("provider.txt", "Is a directory"); }, 30,
+      {"open failure", [&io] { stop_after_open_failure(io, "table.txt", "Permission denied", "Program aborted @ 42"); },
+       30, "kestrune: error 30: open failure (Permission denied), file table.txt\nProgram aborted @ 42"},
+      {"open failure, no stop message", [&io] { stop_after_open_failure(io, "provider.txt", "Is a directory"); }, 30,
        "kestrune: error 30: open failure (Is a directory), file provider.txt"},
       {"data error", [] { stop_on_data_error("kestrune: table.txt is not an hourly table file"); }, 65,
        "kestrune: table.txt is not an hourly table file"},
@@ -97,6 +101,32 @@ TEST(RunStops, NoStopEndsWithStatus0) {
     } catch (const RunStop& s) {
       EXPECT_EQ(s.exit_status, c.status) << c.what;
       EXPECT_EQ(s.message, c.message) << c.what;
+    }
+  }
+}
+
+// The reports of the steps the summary shares with the run (the
+// configuration's read) go out under the name of the program RunIo is
+// given: on the error stream when the run goes on, in the stop otherwise.
+TEST(RunStops, ReportsNameTheProgramTheRunIoIsGiven) {
+  for (const std::string_view program : {"kestrune", "kestrune-summary"}) {
+    std::ostringstream console;
+    std::ostringstream errors;
+    RunIo io(program, "", console, errors);
+    require(io, IoStatus::ConversionError, "2024_Kestrune.cfg");
+    EXPECT_EQ(errors.str(), std::string(program) + ": error 64: input conversion error, file 2024_Kestrune.cfg\n");
+    try {
+      require(io, IoStatus::EndOfFile, "2024_Kestrune.cfg");
+      ADD_FAILURE() << program << ": no stop";
+    } catch (const RunStop& s) {
+      EXPECT_EQ(s.exit_status, 24) << program;
+      EXPECT_EQ(s.message, std::string(program) + ": error 24: end of file during read, file 2024_Kestrune.cfg");
+    }
+    try {
+      stop_after_open_failure(io, "table.txt", "Permission denied");
+      ADD_FAILURE() << program << ": no stop";
+    } catch (const RunStop& s) {
+      EXPECT_EQ(s.message, std::string(program) + ": error 30: open failure (Permission denied), file table.txt");
     }
   }
 }

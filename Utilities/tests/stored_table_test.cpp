@@ -107,7 +107,8 @@ TEST_F(StoredTableFile, StopsAtTheRowARunRefuses) {
     EXPECT_EQ(stored.misshapen_line, 4U) << bad;
     EXPECT_EQ(stored.rows, 2) << bad;
     const std::vector<FixedText<4>> names{FixedText<4>("RIV1"), FixedText<4>("LAK2"), FixedText<4>("CRK3")};
-    EXPECT_EQ(outcome.errors, row_shape_message(stored.misshapen, "table_2024.txt", 4, names) + "\n") << bad;
+    EXPECT_EQ(outcome.errors, row_shape_message("kestrune", stored.misshapen, "table_2024.txt", 4, names) + "\n")
+        << bad;
     EXPECT_EQ(outcome.status, 65) << bad;
     EXPECT_EQ(read("table_2024.txt"), original) << bad;
   }

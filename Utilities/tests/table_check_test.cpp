@@ -207,7 +207,7 @@ class Cell : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(Cell, ReadsAsAPersonWritesIt) {
   const std::string record = "2024-01-01 01:00" + std::string(GetParam().field) + "      20.000";
-  FixedText<19> label;
+  TableLabel label;
   float values[2] = {0.0F, 0.0F};
   std::vector<std::size_t> unreadable{7};
   EXPECT_EQ(read_table_row(record, row_length_needed(2), label, values, unreadable).fault, RowShape::Fault::None);
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Cell,
 // added at the end): its rows hold one value, and the new column is missing
 // without a note.
 TEST(CellOfShortRow, RowOfAShorterHeaderStillReadsWholeNumbers) {
-  FixedText<19> label;
+  TableLabel label;
   float values[2] = {0.0F, 0.0F};
   std::vector<std::size_t> unreadable;
   EXPECT_EQ(read_table_row("2024-01-01 01:00          40", row_length_needed(1), label, values, unreadable).fault,

@@ -77,23 +77,27 @@ TEST(RowShape, NamesTheColumnWhereTheRowGoesWrong) {
 }
 
 TEST(RowShapeMessage, SaysWhereAndWhatToDo) {
-  EXPECT_EQ(row_shape_message(row_shape("2024-02-11 15:00       8.263       5.125", 52), "table.txt", 1000, names),
+  EXPECT_EQ(row_shape_message("kestrune", row_shape("2024-02-11 15:00       8.263       5.125", 52), "table.txt", 1000,
+                              names),
             "kestrune: table.txt line 1000 is 40 characters long where the header's 3 columns need 52 (16 for the "
             "label, 12 for each value): from the value of WEIR (characters 41-52) on, the values no longer stand "
             "under their names; restore the value, or -999.000 for a missing one");
-  EXPECT_EQ(row_shape_message(row_shape("2024-02-11 15:00\t      8.263       5.125", 52), "table.txt", 7, names),
-            "kestrune: table.txt line 7 holds a tab at character 17, in the value of MILL (characters 17-28): a row "
-            "holds blanks and characters you can see only, each value in its 12 characters, blanks before the "
-            "number; restore the value, or -999.000 for a missing one");
-  EXPECT_EQ(row_shape_message(row_shape("2024-02-11\x01", 52), "t.txt", 3, names),
+  EXPECT_EQ(
+      row_shape_message("kestrune", row_shape("2024-02-11 15:00\t      8.263       5.125", 52), "table.txt", 7, names),
+      "kestrune: table.txt line 7 holds a tab at character 17, in the value of MILL (characters 17-28): a row "
+      "holds blanks and characters you can see only, each value in its 12 characters, blanks before the "
+      "number; restore the value, or -999.000 for a missing one");
+  EXPECT_EQ(row_shape_message("kestrune", row_shape("2024-02-11\x01", 52), "t.txt", 3, names),
             "kestrune: t.txt line 3 holds a control character (code 1) at character 11, in the row label (characters "
             "1-16): a row holds blanks and characters you can see only, each value in its 12 characters, blanks "
             "before the number; restore the value, or -999.000 for a missing one");
-  EXPECT_EQ(row_shape_message(row_shape("    ", 52), "t.txt", 3, names),
-            "kestrune: t.txt line 3 is blank: each line after the header holds one hour of the year; remove a blank "
-            "line that was added, or put back the row it stands for");
+  // Under the name of the program that stops.
+  EXPECT_EQ(
+      row_shape_message("kestrune-summary", row_shape("    ", 52), "t.txt", 3, names),
+      "kestrune-summary: t.txt line 3 is blank: each line after the header holds one hour of the year; remove a blank "
+      "line that was added, or put back the row it stands for");
   // A column the configuration does not name is named by its number.
-  EXPECT_EQ(row_shape_message(row_shape(row.substr(0, 45), 52), "t.txt", 3, std::span(names).first(2)),
+  EXPECT_EQ(row_shape_message("kestrune", row_shape(row.substr(0, 45), 52), "t.txt", 3, std::span(names).first(2)),
             "kestrune: t.txt line 3 is 45 characters long where the header's 3 columns need 52 (16 for the label, 12 "
             "for each value): from the value of column 3 (characters 41-52) on, the values no longer stand under "
             "their names; restore the value, or -999.000 for a missing one");

@@ -20,17 +20,20 @@ TEST(IoStatus, ReportLinesNameTheNumberTheMessageAndTheFile) {
       {IoStatus::ConversionError, internal_read_name, "kestrune: error 64: input conversion error, file internal read"},
       {IoStatus::RepeatCountError, "t", "kestrune: error 68: variable format expression value error, file t"},
   };
-  for (const auto& c : cases) EXPECT_EQ(io_error_report(c.status, c.file), c.line);
+  for (const auto& c : cases) EXPECT_EQ(io_error_report("kestrune", c.status, c.file), c.line);
 }
 
 TEST(IoStatus, TheSystemsReasonFollowsTheMessage) {
-  EXPECT_EQ(io_error_report(IoStatus::WriteError, "table.txt", "No space left on device"),
+  EXPECT_EQ(io_error_report("kestrune", IoStatus::WriteError, "table.txt", "No space left on device"),
             "kestrune: error 38: error during write (No space left on device), file table.txt");
-  EXPECT_EQ(io_error_report(IoStatus::OpenFailure, "runReport.txt", "not a regular file"),
+  EXPECT_EQ(io_error_report("kestrune", IoStatus::OpenFailure, "runReport.txt", "not a regular file"),
             "kestrune: error 30: open failure (not a regular file), file runReport.txt");
-  EXPECT_EQ(io_error_report(IoStatus::FileNotFound, "1_Kestrune.cfg", "No such file or directory"),
+  EXPECT_EQ(io_error_report("kestrune", IoStatus::FileNotFound, "1_Kestrune.cfg", "No such file or directory"),
             "kestrune: error 29: file not found, file 1_Kestrune.cfg")
       << "the message already says why";
+  EXPECT_EQ(io_error_report("kestrune-summary", IoStatus::FileNotFound, "table_2024.txt"),
+            "kestrune-summary: error 29: file not found, file table_2024.txt")
+      << "the report names the program that reads the file";
 }
 
 TEST(IoStatus, OnlyConversionAndRepeatCountErrorsLetTheRunGoOn) {

@@ -22,8 +22,8 @@
 namespace kestrune {
 namespace {
 
-constexpr std::int32_t kI = 4711;  // what integer items hold before a read
-constexpr float kR = 9.0F;         // what real items hold before a read
+constexpr std::int32_t int_sentinel = 4711;  // what integer items hold before a read
+constexpr float real_sentinel = 9.0F;        // what real items hold before a read
 
 using Records = MemoryRecords;
 
@@ -31,14 +31,14 @@ IoStatus read(RecordSource& source, std::initializer_list<InItem> items) {
   return list_read(source, std::span<const InItem>(items.begin(), items.size()));
 }
 
-// The record read into three integer items that hold kI.
+// The record read into three integer items that hold int_sentinel.
 struct Ints3 {
   IoStatus status;
   std::array<std::int32_t, 3> v;
 };
 Ints3 ints3(std::initializer_list<std::string> records) {
   Records src(records);
-  Ints3 r{IoStatus::Ok, {kI, kI, kI}};
+  Ints3 r{IoStatus::Ok, {int_sentinel, int_sentinel, int_sentinel}};
   r.status = read(src, {in(r.v[0]), in(r.v[1]), in(r.v[2])});
   return r;
 }
@@ -46,10 +46,10 @@ Ints3 ints3(std::initializer_list<std::string> records) {
 TEST(ListRead, NullValuesLeaveTheirItems) {
   // 1.5,,3 into three reals holding 9.0
   Records src({"1.5,,3"});
-  float a = kR, b = kR, c = kR;
+  float a = real_sentinel, b = real_sentinel, c = real_sentinel;
   EXPECT_EQ(read(src, {in(a), in(b), in(c)}), IoStatus::Ok);
   EXPECT_EQ(a, 1.5F);
-  EXPECT_EQ(b, kR);
+  EXPECT_EQ(b, real_sentinel);
   EXPECT_EQ(c, 3.0F);
 
   struct Case {
@@ -57,13 +57,15 @@ TEST(ListRead, NullValuesLeaveTheirItems) {
     std::array<std::int32_t, 3> want;
   };
   const Case cases[] = {
-      {{",2,3"}, {kI, 2, 3}},                                   // a leading comma is a null value
-      {{" \t,,3"}, {kI, kI, 3}},                                // ... after blanks and tabs too
-      {{"1 , , 3"}, {1, kI, 3}},                                // blanks between two commas
-      {{"1,,,"}, {1, kI, kI}},     {{"1,", ",3"}, {1, kI, 3}},  // a record end between two commas
-      {{"1", ",2,3"}, {1, 2, 3}},                               // the comma closes the value before the record end
-      {{"", ",1,2,3"}, {1, 2, 3}},                              // leading comma, but not in the first record
-      {{"1\t2 ,3"}, {1, 2, 3}},    {{"1,2,3,4"}, {1, 2, 3}},
+      {{",2,3"}, {int_sentinel, 2, 3}},               // a leading comma is a null value
+      {{" \t,,3"}, {int_sentinel, int_sentinel, 3}},  // ... after blanks and tabs too
+      {{"1 , , 3"}, {1, int_sentinel, 3}},            // blanks between two commas
+      {{"1,,,"}, {1, int_sentinel, int_sentinel}},
+      {{"1,", ",3"}, {1, int_sentinel, 3}},  // a record end between two commas
+      {{"1", ",2,3"}, {1, 2, 3}},            // the comma closes the value before the record end
+      {{"", ",1,2,3"}, {1, 2, 3}},           // leading comma, but not in the first record
+      {{"1\t2 ,3"}, {1, 2, 3}},
+      {{"1,2,3,4"}, {1, 2, 3}},
   };
   for (const Case& c2 : cases) {
     const Ints3 r = ints3(c2.records);
@@ -75,7 +77,7 @@ TEST(ListRead, NullValuesLeaveTheirItems) {
 TEST(ListRead, RepeatCounts) {
   {
     Records src({"2*7.5 1"});
-    float a = kR, b = kR, c = kR;
+    float a = real_sentinel, b = real_sentinel, c = real_sentinel;
     EXPECT_EQ(read(src, {in(a), in(b), in(c)}), IoStatus::Ok);
     EXPECT_EQ(a, 7.5F);
     EXPECT_EQ(b, 7.5F);
@@ -86,16 +88,16 @@ TEST(ListRead, RepeatCounts) {
     std::array<std::int32_t, 3> want;
   };
   const Case cases[] = {
-      {{"3*"}, {kI, kI, kI}},  // three null values
-      {{"2* 5"}, {kI, kI, 5}},
-      {{"2*,5"}, {kI, kI, 5}},      // the comma closes the nulls
-      {{"1*", "5 6"}, {kI, 5, 6}},  // r* at the end of a record
-      {{"2*,,5"}, {kI, kI, kI}},    // ... and a further comma is one more null
+      {{"3*"}, {int_sentinel, int_sentinel, int_sentinel}},  // three null values
+      {{"2* 5"}, {int_sentinel, int_sentinel, 5}},
+      {{"2*,5"}, {int_sentinel, int_sentinel, 5}},              // the comma closes the nulls
+      {{"1*", "5 6"}, {int_sentinel, 5, 6}},                    // r* at the end of a record
+      {{"2*,,5"}, {int_sentinel, int_sentinel, int_sentinel}},  // ... and a further comma is one more null
       {{"1*5 2*6"}, {5, 6, 6}},
       {{"002*3,4"}, {3, 3, 4}},
       {{"5*1"}, {1, 1, 1}},  // copies still owed are dropped
       {{"99999999999999999999999*8"}, {8, 8, 8}},
-      {{"2*/", "5"}, {kI, kI, kI}},
+      {{"2*/", "5"}, {int_sentinel, int_sentinel, int_sentinel}},
   };
   for (const Case& c2 : cases) {
     const Ints3 r = ints3(c2.records);
@@ -107,8 +109,8 @@ TEST(ListRead, RepeatCounts) {
 TEST(ListRead, ARepeatedValueTakesEachItemsOwnKind) {
   Records src({"3*12 x"});
   FixedText<4> t, u;
-  std::int32_t i = kI;
-  float r = kR;
+  std::int32_t i = int_sentinel;
+  float r = real_sentinel;
   EXPECT_EQ(read(src, {in(t), in(i), in(r), in(u)}), IoStatus::Ok);
   EXPECT_EQ(t.view(), "12  ");
   EXPECT_EQ(i, 12);
@@ -126,24 +128,24 @@ TEST(ListRead, ARepeatedValueTakesEachItemsOwnKind) {
 TEST(ListRead, ZeroRepeatCountIsASyntaxError) {
   const Ints3 r = ints3({"1 0*5 3"});
   EXPECT_EQ(r.status, IoStatus::SyntaxError);
-  EXPECT_EQ(r.v, (std::array<std::int32_t, 3>{1, kI, kI}));
+  EXPECT_EQ(r.v, (std::array<std::int32_t, 3>{1, int_sentinel, int_sentinel}));
 }
 
 TEST(ListRead, SlashEndsTheReadAndTheRestOfTheRecord) {
   Records src({"1.5 / 2.5", "4"});
-  float a = kR, b = kR, c = kR;
+  float a = real_sentinel, b = real_sentinel, c = real_sentinel;
   EXPECT_EQ(read(src, {in(a), in(b), in(c)}), IoStatus::Ok);
   EXPECT_EQ(a, 1.5F);
-  EXPECT_EQ(b, kR);
-  EXPECT_EQ(c, kR);
+  EXPECT_EQ(b, real_sentinel);
+  EXPECT_EQ(c, real_sentinel);
   EXPECT_EQ(read(src, {in(b)}), IoStatus::Ok);
   EXPECT_EQ(b, 4.0F);
 
   const Ints3 r = ints3({"1,/", "2 3"});
   EXPECT_EQ(r.status, IoStatus::Ok);
-  EXPECT_EQ(r.v, (std::array<std::int32_t, 3>{1, kI, kI}));
+  EXPECT_EQ(r.v, (std::array<std::int32_t, 3>{1, int_sentinel, int_sentinel}));
   const Ints3 s = ints3({"7,8/9"});
-  EXPECT_EQ(s.v, (std::array<std::int32_t, 3>{7, 8, kI}));
+  EXPECT_EQ(s.v, (std::array<std::int32_t, 3>{7, 8, int_sentinel}));
 }
 
 TEST(ListRead, TextItems) {
@@ -233,16 +235,16 @@ TEST(ListRead, NumberFailuresEndTheReadAtTheFailingItem) {
   };
   const Case cases[] = {
       {"1 2 3 4", IoStatus::Ok, {1.0F, 2.0F, 3.0F, 4.0F}},
-      {"1 2 2024-01-19 4", IoStatus::ConversionError, {1.0F, 2.0F, 0.0F, kR}},
-      {"1 2 12a 4", IoStatus::SyntaxError, {1.0F, 2.0F, kR, kR}},
-      {"1 2 1E39 4", IoStatus::ConversionError, {1.0F, 2.0F, std::numeric_limits<float>::infinity(), kR}},
-      {"1 '2' 3 4", IoStatus::ConversionError, {1.0F, kR, kR, kR}},
-      {"1 2*\"x\" 4", IoStatus::ConversionError, {1.0F, kR, kR, kR}},
-      {"1 2 -INF nan", IoStatus::Ok, {1.0F, 2.0F, -std::numeric_limits<float>::infinity(), kR}},
+      {"1 2 2024-01-19 4", IoStatus::ConversionError, {1.0F, 2.0F, 0.0F, real_sentinel}},
+      {"1 2 12a 4", IoStatus::SyntaxError, {1.0F, 2.0F, real_sentinel, real_sentinel}},
+      {"1 2 1E39 4", IoStatus::ConversionError, {1.0F, 2.0F, std::numeric_limits<float>::infinity(), real_sentinel}},
+      {"1 '2' 3 4", IoStatus::ConversionError, {1.0F, real_sentinel, real_sentinel, real_sentinel}},
+      {"1 2*\"x\" 4", IoStatus::ConversionError, {1.0F, real_sentinel, real_sentinel, real_sentinel}},
+      {"1 2 -INF nan", IoStatus::Ok, {1.0F, 2.0F, -std::numeric_limits<float>::infinity(), real_sentinel}},
   };
   for (const Case& c : cases) {
     Records src({c.record, "5"});
-    std::array<float, 4> v{kR, kR, kR, kR};
+    std::array<float, 4> v{real_sentinel, real_sentinel, real_sentinel, real_sentinel};
     EXPECT_EQ(list_read(src, std::array{in(std::span<float>(v))}), c.status) << c.record << ';';
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(v[k], c.want[k]) << c.record << ';' << k;
     if (c.status == IoStatus::Ok && c.record.ends_with("nan")) {
@@ -251,7 +253,7 @@ TEST(ListRead, NumberFailuresEndTheReadAtTheFailingItem) {
       EXPECT_EQ(v[3], c.want[3]) << c.record << ';';
     }
     // The next read starts at the next record, whatever the status.
-    float next = kR;
+    float next = real_sentinel;
     EXPECT_EQ(read(src, {in(next)}), IoStatus::Ok) << c.record << ';';
     EXPECT_EQ(next, 5.0F) << c.record << ';';
   }
@@ -267,27 +269,27 @@ TEST(ListRead, WordsAndTruthValuesGivenToNumbers) {
     float real;
   };
   const Case cases[] = {
-      {"T", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {"F", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {".T", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {".false.", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {"t5", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {"2*T", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {"T", false, IoStatus::SyntaxError, IoStatus::SyntaxError, kR},
-      {".T", false, IoStatus::SyntaxError, IoStatus::SyntaxError, kR},
+      {"T", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {"F", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {".T", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {".false.", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {"t5", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {"2*T", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {"T", false, IoStatus::SyntaxError, IoStatus::SyntaxError, real_sentinel},
+      {".T", false, IoStatus::SyntaxError, IoStatus::SyntaxError, real_sentinel},
       {"Names:", true, IoStatus::SyntaxError, IoStatus::ConversionError, 0.0F},
       {"Names:", false, IoStatus::SyntaxError, IoStatus::ConversionError, 0.0F},
       {"INF", true, IoStatus::SyntaxError, IoStatus::Ok, inf},
       {"-Infinity", false, IoStatus::SyntaxError, IoStatus::Ok, -inf},
-      {"'12'", false, IoStatus::ConversionError, IoStatus::ConversionError, kR},
-      {"\"12\"", true, IoStatus::ConversionError, IoStatus::ConversionError, kR},
+      {"'12'", false, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
+      {"\"12\"", true, IoStatus::ConversionError, IoStatus::ConversionError, real_sentinel},
   };
   for (const Case& c : cases) {
     Records a({std::string(c.value)}, c.file), b({std::string(c.value)}, c.file);
-    std::int32_t i = kI;
-    float r = kR;
+    std::int32_t i = int_sentinel;
+    float r = real_sentinel;
     EXPECT_EQ(read(a, {in(i)}), c.integer_status) << c.value << ';' << c.file;
-    EXPECT_EQ(i, kI) << c.value << ';' << c.file;
+    EXPECT_EQ(i, int_sentinel) << c.value << ';' << c.file;
     EXPECT_EQ(read(b, {in(r)}), c.real_status) << c.value << ';' << c.file;
     EXPECT_EQ(r, c.real) << c.value << ';' << c.file;
   }
@@ -296,27 +298,27 @@ TEST(ListRead, WordsAndTruthValuesGivenToNumbers) {
 TEST(ListRead, RecordsRunningOut) {
   {  // three values for four items: blank records are passed over
     Records src({"1 2 3", "", "   ", "4", "5"});
-    std::array<std::int32_t, 4> v{kI, kI, kI, kI};
+    std::array<std::int32_t, 4> v{int_sentinel, int_sentinel, int_sentinel, int_sentinel};
     EXPECT_EQ(list_read(src, std::array{InItem{ItemKind::Integer, 4, 0, v.data()}}), IoStatus::Ok);
     EXPECT_EQ(v, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(src.consumed(), 4U);
   }
   {  // the file ends first
     Records src({"1 2 3", ""});
-    std::array<std::int32_t, 4> v{kI, kI, kI, kI};
+    std::array<std::int32_t, 4> v{int_sentinel, int_sentinel, int_sentinel, int_sentinel};
     EXPECT_EQ(list_read(src, std::array{InItem{ItemKind::Integer, 4, 0, v.data()}}), IoStatus::EndOfFile);
-    EXPECT_EQ(v, (std::array<std::int32_t, 4>{1, 2, 3, kI}));
+    EXPECT_EQ(v, (std::array<std::int32_t, 4>{1, 2, 3, int_sentinel}));
   }
   {  // nothing left at the start
     const Ints3 r = ints3({});
     EXPECT_EQ(r.status, IoStatus::EndOfFile);
-    EXPECT_EQ(r.v, (std::array<std::int32_t, 3>{kI, kI, kI}));
+    EXPECT_EQ(r.v, (std::array<std::int32_t, 3>{int_sentinel, int_sentinel, int_sentinel}));
   }
 }
 
 TEST(ListRead, EachReadStartsAtANewRecord) {
   Records src({"1 2 3 4 5", "6 7", "8"});
-  std::int32_t a = kI, b = kI, c = kI;
+  std::int32_t a = int_sentinel, b = int_sentinel, c = int_sentinel;
   EXPECT_EQ(read(src, {in(a), in(b), in(c)}), IoStatus::Ok);
   EXPECT_EQ(read(src, {in(a)}), IoStatus::Ok);
   EXPECT_EQ(a, 6);
@@ -329,7 +331,7 @@ TEST(ListRead, AReadWithNoItemsConsumesOneRecord) {
   Records src({"1 2", "", "3"});
   EXPECT_EQ(list_read(src, {}), IoStatus::Ok);
   EXPECT_EQ(list_read(src, {}), IoStatus::Ok);  // a blank record as well
-  std::int32_t a = kI;
+  std::int32_t a = int_sentinel;
   EXPECT_EQ(read(src, {in(a)}), IoStatus::Ok);
   EXPECT_EQ(a, 3);
   EXPECT_EQ(list_read(src, {}), IoStatus::EndOfFile);
@@ -342,13 +344,17 @@ TEST(ListRead, TextValues) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"2024", IoStatus::Ok, 2024},    {"07", IoStatus::Ok, 7},           {"-3", IoStatus::Ok, -3},
-      {"  ", IoStatus::EndOfFile, kI}, {"5:", IoStatus::SyntaxError, kI}, {",", IoStatus::Ok, kI},
-      {"", IoStatus::EndOfFile, kI},
+      {"2024", IoStatus::Ok, 2024},
+      {"07", IoStatus::Ok, 7},
+      {"-3", IoStatus::Ok, -3},
+      {"  ", IoStatus::EndOfFile, int_sentinel},
+      {"5:", IoStatus::SyntaxError, int_sentinel},
+      {",", IoStatus::Ok, int_sentinel},
+      {"", IoStatus::EndOfFile, int_sentinel},
   };
   for (const Case& c : cases) {
     TextValueSource src(c.text);
-    std::int32_t item = kI;
+    std::int32_t item = int_sentinel;
     EXPECT_EQ(read(src, {in(item)}), c.status) << c.text << ';';
     EXPECT_EQ(item, c.value) << c.text << ';';
   }
@@ -389,8 +395,8 @@ TEST(ListRead, CarriageReturnLineFeedReadsLikeLineFeed) {
     TextFile file;
     ASSERT_EQ(file.open(path, OpenMode::ReadExisting), IoStatus::Ok);
     FixedText<6> name, text;
-    float r = kR;
-    std::int32_t i = kI;
+    float r = real_sentinel;
+    std::int32_t i = int_sentinel;
     EXPECT_EQ(read(file, {in(name), in(text), in(r)}), IoStatus::Ok);
     EXPECT_EQ(read(file, {in(i)}), IoStatus::Ok);
     EXPECT_EQ(name.view(), "AB01  ");

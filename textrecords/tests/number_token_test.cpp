@@ -16,9 +16,9 @@
 namespace kestrune {
 namespace {
 
-constexpr std::int32_t kIntSentinel = 4711;
-constexpr float kRealSentinel = 47.11F;
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr std::int32_t int_sentinel = 4711;
+constexpr float real_sentinel = 47.11F;
+constexpr float infinity = std::numeric_limits<float>::infinity();
 
 TEST(NumberToken, TokensBreakingTheCharacterRulesLeaveEitherItemUnchanged) {
   const std::string_view tokens[] = {
@@ -26,12 +26,12 @@ TEST(NumberToken, TokensBreakingTheCharacterRulesLeaveEitherItemUnchanged) {
       "1-E5", "+-1", "1e+",   "*5",  "5*", "1,5", "1 5", "0x10", "12.5%", "1.5D-3-", "-.E1",
   };
   for (const std::string_view t : tokens) {
-    std::int32_t i = kIntSentinel;
-    float r = kRealSentinel;
+    std::int32_t i = int_sentinel;
+    float r = real_sentinel;
     EXPECT_EQ(token_to_integer(t, i), IoStatus::SyntaxError) << t << ';';
-    EXPECT_EQ(i, kIntSentinel) << t << ';';
+    EXPECT_EQ(i, int_sentinel) << t << ';';
     EXPECT_EQ(token_to_real(t, r), IoStatus::SyntaxError) << t << ';';
-    EXPECT_EQ(r, kRealSentinel) << t << ';';
+    EXPECT_EQ(r, real_sentinel) << t << ';';
   }
 }
 
@@ -40,9 +40,9 @@ TEST(NumberToken, WordsAreForRealItemsOnly) {
   // item the letter is refused like any other.
   const std::string_view words[] = {"INF", "-Infinity", "NaN", "nan(1)", "Names:", "NONE", "n"};
   for (const std::string_view t : words) {
-    std::int32_t i = kIntSentinel;
+    std::int32_t i = int_sentinel;
     EXPECT_EQ(token_to_integer(t, i), IoStatus::SyntaxError) << t << ';';
-    EXPECT_EQ(i, kIntSentinel) << t << ';';
+    EXPECT_EQ(i, int_sentinel) << t << ';';
   }
 }
 
@@ -80,19 +80,19 @@ TEST(NumberToken, IntegerItems) {
       {"-2147483649", IoStatus::ConversionError, 0},
       {"99999999999999999999999", IoStatus::ConversionError, 0},
       {"20-4", IoStatus::ConversionError, 0},
-      {"1+", IoStatus::SyntaxError, kIntSentinel},
+      {"1+", IoStatus::SyntaxError, int_sentinel},
       // with a period or exponent letter but not one number: unchanged
-      {"1E5.5", IoStatus::ConversionError, kIntSentinel},
-      {"1E", IoStatus::ConversionError, kIntSentinel},
-      {"2024-01.5", IoStatus::ConversionError, kIntSentinel},
-      {"1.5-3-4", IoStatus::ConversionError, kIntSentinel},
+      {"1E5.5", IoStatus::ConversionError, int_sentinel},
+      {"1E", IoStatus::ConversionError, int_sentinel},
+      {"2024-01.5", IoStatus::ConversionError, int_sentinel},
+      {"1.5-3-4", IoStatus::ConversionError, int_sentinel},
       // truncated value out of range: 0
       {"2147483648.0", IoStatus::ConversionError, 0},
       {"-3E9", IoStatus::ConversionError, 0},
       {"1E400", IoStatus::ConversionError, 0},
   };
   for (const Case& c : cases) {
-    std::int32_t item = kIntSentinel;
+    std::int32_t item = int_sentinel;
     EXPECT_EQ(token_to_integer(c.token, item), c.status) << c.token << ';';
     EXPECT_EQ(item, c.value) << c.token << ';';
   }
@@ -121,9 +121,9 @@ TEST(NumberToken, RealItems) {
       {"12.345", IoStatus::Ok, 12.345F},
       {"3.4028235E38", IoStatus::Ok, std::numeric_limits<float>::max()},
       {"1.4E-45", IoStatus::Ok, std::numeric_limits<float>::denorm_min()},
-      {"INF", IoStatus::Ok, kInf},
-      {"-inf", IoStatus::Ok, -kInf},
-      {"+Infinity", IoStatus::Ok, kInf},
+      {"INF", IoStatus::Ok, infinity},
+      {"-inf", IoStatus::Ok, -infinity},
+      {"+Infinity", IoStatus::Ok, infinity},
       // passes the character rules but is not one number: 0.0
       {"2024-01-19", IoStatus::ConversionError, 0.0F},
       {"1E5.5", IoStatus::ConversionError, 0.0F},
@@ -134,16 +134,16 @@ TEST(NumberToken, RealItems) {
       {"NAN(x)5", IoStatus::ConversionError, 0.0F},
       {"1E", IoStatus::ConversionError, 0.0F},
       // too large: infinity with the sign, and an error
-      {"1E39", IoStatus::ConversionError, kInf},
-      {"-3.5E38", IoStatus::ConversionError, -kInf},
-      {"1E99999999999999999999", IoStatus::ConversionError, kInf},
+      {"1E39", IoStatus::ConversionError, infinity},
+      {"-3.5E38", IoStatus::ConversionError, -infinity},
+      {"1E99999999999999999999", IoStatus::ConversionError, infinity},
       // refused characters leave the item
-      {"12a", IoStatus::SyntaxError, kRealSentinel},
-      {"NAN(x)y", IoStatus::SyntaxError, kRealSentinel},
-      {"1NAN", IoStatus::SyntaxError, kRealSentinel},
+      {"12a", IoStatus::SyntaxError, real_sentinel},
+      {"NAN(x)y", IoStatus::SyntaxError, real_sentinel},
+      {"1NAN", IoStatus::SyntaxError, real_sentinel},
   };
   for (const Case& c : cases) {
-    float item = kRealSentinel;
+    float item = real_sentinel;
     EXPECT_EQ(token_to_real(c.token, item), c.status) << c.token << ';';
     EXPECT_EQ(item, c.value) << c.token << ';';
   }
@@ -151,14 +151,14 @@ TEST(NumberToken, RealItems) {
 
 TEST(NumberToken, NotANumberForms) {
   for (const std::string_view t : {"NaN", "nan", "NAN()", "NaN(0x7fc00001)", "-nan"}) {
-    float item = kRealSentinel;
+    float item = real_sentinel;
     EXPECT_EQ(token_to_real(t, item), IoStatus::Ok) << t << ';';
     EXPECT_TRUE(std::isnan(item)) << t << ';';
   }
 }
 
 TEST(NumberToken, ZeroKeepsItsSign) {
-  float item = kRealSentinel;
+  float item = real_sentinel;
   EXPECT_EQ(token_to_real("-0.000", item), IoStatus::Ok);
   EXPECT_EQ(item, 0.0F);
   EXPECT_TRUE(std::signbit(item));
@@ -170,7 +170,7 @@ TEST(NumberToken, LongMantissasRoundOnTheirWholeValue) {
   // upward.  Far more digits than are kept when converting.
   const std::string zeros(1000, '0');
   const auto real = [](const std::string& t) {
-    float item = kRealSentinel;
+    float item = real_sentinel;
     EXPECT_EQ(token_to_real(t, item), IoStatus::Ok) << t.substr(0, 40);
     return item;
   };
@@ -192,7 +192,7 @@ TEST(NumberToken, RealsRoundTrip) {
   std::mt19937 gen(20240119);
   std::uniform_int_distribution<std::uint32_t> bits;
   const auto check = [](float want, std::string_view text) {
-    float item = kRealSentinel;
+    float item = real_sentinel;
     ASSERT_EQ(token_to_real(text, item), IoStatus::Ok) << text;
     ASSERT_EQ(std::bit_cast<std::uint32_t>(item), std::bit_cast<std::uint32_t>(want)) << text;
   };
@@ -221,7 +221,7 @@ bool short_token_agrees(std::uint32_t whole, std::size_t scale, bool negative) {
   if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
   const std::size_t point = digits.size() - scale;
   const std::string token = (negative ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
-  float quick = kRealSentinel, general = kRealSentinel;
+  float quick = real_sentinel, general = real_sentinel;
   const bool ok = token_to_real(token, quick) == IoStatus::Ok && token_to_real(token + "E0", general) == IoStatus::Ok;
   EXPECT_TRUE(ok) << token;
   EXPECT_EQ(std::bit_cast<std::uint32_t>(quick), std::bit_cast<std::uint32_t>(general)) << token;
@@ -257,13 +257,13 @@ TEST(NumberToken, IntegersRoundTrip) {
         n < 2 ? (n == 0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max())
               : values(gen);
     const std::string digits(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-    std::int32_t item = kIntSentinel;
+    std::int32_t item = int_sentinel;
     ASSERT_EQ(token_to_integer(digits, item), IoStatus::Ok) << digits;
     ASSERT_EQ(item, v) << digits;
-    item = kIntSentinel;
+    item = int_sentinel;
     ASSERT_EQ(token_to_integer(digits + ".75", item), IoStatus::Ok) << digits;
     ASSERT_EQ(item, v) << digits;  // truncated toward zero, whatever the sign
-    item = kIntSentinel;
+    item = int_sentinel;
     ASSERT_EQ(token_to_integer(digits + "0E-1", item), IoStatus::Ok) << digits;
     ASSERT_EQ(item, v) << digits;
   }

@@ -41,10 +41,10 @@ using TokenRoad = std::size_t (*)(const char*, float&);
 // gives, and that the general conversion's value.  `taken` is set when the
 // road decided.
 ::testing::AssertionResult agrees(TokenRoad road, const std::string& token, const std::string& after, bool& taken) {
-  std::string text = std::string(kPlainTokenLead, ' ') + token + after;
+  std::string text = std::string(plain_token_lead, ' ') + token + after;
   const std::size_t logical = text.size();
-  text.resize(logical + kPlainTokenReach, ' ');
-  const char* const p = text.data() + kPlainTokenLead;
+  text.resize(logical + plain_token_reach, ' ');
+  const char* const p = text.data() + plain_token_lead;
   float quick = 47.11F;
   const std::size_t used = road(p, quick);
   taken = used != 0;
@@ -239,7 +239,7 @@ TEST(PlainValues, ClassesOfCharactersAreTheSameInEveryForm) {
 // conversion take them.
 void sweep(std::uint32_t integers, std::uint32_t thousandths) {
   char buffer[64];
-  char* const text = buffer + kPlainTokenLead;
+  char* const text = buffer + plain_token_lead;
   for (const auto& [name, road] : roads()) {
     for (std::uint32_t v = 0; v < integers; ++v) {
       for (const char* format : {"%u", "-%u", "+%u", "%07u"}) {
