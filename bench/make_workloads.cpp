@@ -16,7 +16,8 @@
 //            values, the last 24 new.
 //
 // Each workload is a directory holding YEAR_Kestrune.cfg, provider.txt,
-// table.txt (as a run leaves it: CR LF, (A16,<NL>F12.3) rows), table.orig (a
+// table.txt (as a run leaves it: CR LF, (A16,<NL>F12.3) rows, each value the
+// text the table writes of a float), table.orig (a
 // copy the benchmark restores before every run) and debug/.
 //
 //   make_workloads OUTPUT_DIRECTORY YEAR
