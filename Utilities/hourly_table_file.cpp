@@ -178,8 +178,9 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
 // step with the rewrite, which asks for them by rising row number.
 class RowsInFile {
  public:
-  RowsInFile(RunIo& io, const Configuration& c, const HourlyTable& t) : io_(io), c_(c), t_(t) {
-    if (t.rows_in_file == 0) return;
+  RowsInFile(RunIo& io, const Configuration& c, const HourlyTable& t)
+      : io_(io), c_(c), t_(t), reading_(t.rows_in_file > 0) {
+    if (!reading_) return;
     const IoStatus opened = file_.open(path_in_run(io, c.OUTPUTFILENAME), OpenMode::ReadExisting, table_name(c));
     if (opened == IoStatus::FileNotFound) changed();
     require(io, opened, file_);
@@ -196,9 +197,10 @@ class RowsInFile {
     return row;
   }
 
-  // Stops the run unless the rows read again are those the load read.
+  // Stops the run unless the rows read again are those the load read (the
+  // rows merged into among them, whose values were read again, too).
   void check_unchanged() {
-    if (t_.rows_in_file == 0) return;
+    if (!reading_) return;
     if (!digest_.same_as(t_.in_file_digest)) changed();
     require(io_, file_.close(), file_);
   }
@@ -220,6 +222,7 @@ class RowsInFile {
   RunIo& io_;
   const Configuration& c_;
   const HourlyTable& t_;
+  bool reading_;  // rows were left in the file when the rewrite began
   TextFile file_;
   std::int32_t row_ = 0;
   RecordDigest digest_;

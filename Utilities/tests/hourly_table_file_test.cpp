@@ -405,14 +405,20 @@ class TriggeredStream : public std::streambuf {
 struct ChangedTableCase {
   const char* what;
   std::function<std::string(std::string)> change;
+  // Every row but 2024-01-01 09:00 hand-typed (-999 without its decimals),
+  // so that the one row left in the file is the one a record merges into.
+  bool only_the_merged_row_left_in_the_file = false;
 };
 
 class TableChangedDuringTheRun : public RunFixture, public ::testing::WithParamInterface<ChangedTableCase> {};
 
 TEST_P(TableChangedDuringTheRun, IsLeftAsItNowStands) {
   write_configuration();
-  write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 7.25\n");
+  write("provider_hourly.txt", "RIV1\n2024-01-01 05:00 7.25\n2024-01-01 09:00 7.5\n");
   std::vector<std::string> table = placeholder_table(8784);
+  if (GetParam().only_the_merged_row_left_in_the_file) {
+    for (std::size_t k = 1; k < table.size(); ++k) table[k] = table_row(placeholder, {"-999", "-999", "-999"});
+  }
   table[9] = table_row("2024-01-01 09:00", {"1.000", "2.000", "3.000"});
   write("table_2024.txt", file_text(table));
   const std::string changed = GetParam().change(file_text(table));
@@ -451,7 +457,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        [](std::string text) {
                                          text.replace(text.find("2024-01-01 09:00"), 16, "2024-01-01 09:01");
                                          return text;
-                                       }}),
+                                       }},
+                      ChangedTableCase{"TheMergedRowEdited",
+                                       [](std::string text) {
+                                         text.replace(text.find("       2.000"), 12, "       2.500");
+                                         return text;
+                                       },
+                                       true}),
     [](const ::testing::TestParamInfo<ChangedTableCase>& param) { return std::string(param.param.what); });
 
 #ifndef _WIN32
