@@ -75,8 +75,15 @@ void sweep(std::uint32_t step) {
 }
 
 // All 32,767,999 of them take a few seconds: the sweep is part of every
-// test run.
-TEST(CanonicalCells, EveryCanonicalTextReadsBackToItself) { sweep(1); }
+// test run.  Under AddressSanitizer, which looks for faults of memory rather
+// than of arithmetic and runs it thirty times slower, every 13th.
+TEST(CanonicalCells, EveryCanonicalTextReadsBackToItself) {
+#if defined(__SANITIZE_ADDRESS__)
+  sweep(13);
+#else
+  sweep(1);
+#endif
+}
 
 // From the bound to 99999.999, by `step`: the check takes exactly the texts
 // the general rules give back as they stand.
