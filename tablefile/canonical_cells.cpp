@@ -64,35 +64,6 @@ inline bool five_digits_read_back(const char* field) noexcept {
   return five_digit_characters(field) < bound_characters || beyond_bound_reads_back(field);
 }
 
-#if defined(__SSE2__)
-// canonical_cell for a field followed by at least four readable characters
-// (sixteen are loaded): a bit per character for each class, and the shape
-// checked on those bits.
-bool canonical_cell_sse2(const char* field) noexcept {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
-  // Signed comparisons: a byte with its high bit set is below '0'.
-  const __m128i digit =
-      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
-  const auto point = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
-  // A digit in the eighth character, the period, three decimals.
-  if ((digits & 0xF80u) != 0xE80u || (point & 0x100u) == 0) return false;
-  // The whole part: one run of one to five digits ending at the eighth.
-  const unsigned run = digits & 0xFFu;
-  const unsigned first = run & (0u - run);
-  if (run + first != 0x100u || first < 0x08u) return false;
-  const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
-  const auto minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
-  const unsigned before = first - 1;         // the characters before the digits
-  const unsigned sign = first >> 1 & minus;  // a minus sign right before them
-  if (((blanks | sign) & before) != before) return false;
-  const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('0'))));
-  if (first != 0x80u && (zeros & first) != 0) return false;                     // a leading zero
-  if (sign != 0 && first == 0x80u && (zeros & 0xE80u) == 0xE80u) return false;  // -0.000
-  return first != 0x08u || five_digits_read_back(field);
-}
-#endif
-
 }  // namespace
 
 bool canonical_cell(const char* field) noexcept {
@@ -118,14 +89,6 @@ bool canonical_cell(const char* field) noexcept {
   if (digit_bits > 8 && lead == '0') return false;                                        // a leading zero
   if (negative && digit_bits == 8 && lead == '0' && (t >> 8) == 0x303030u) return false;  // -0.000
   return digit_bits != 40 || five_digits_read_back(field);
-}
-
-bool canonical_cell_with_room(const char* field) noexcept {
-#if defined(__SSE2__)
-  return canonical_cell_sse2(field);
-#else
-  return canonical_cell(field);
-#endif
 }
 
 #if defined(__SSE2__)
@@ -222,12 +185,10 @@ bool canonical_row(std::string_view record, std::size_t locations) noexcept {
     if (!four_canonical_cells(cell)) return false;
   }
 #endif
-  if (left == 0) return true;
-  // Every cell but the last has the next one's characters after it.
-  for (; left > 1; --left, cell += table_value_width) {
-    if (!canonical_cell_with_room(cell)) return false;
+  for (; left > 0; --left, cell += table_value_width) {
+    if (!canonical_cell(cell)) return false;
   }
-  return canonical_cell(cell);
+  return true;
 }
 
 }  // namespace kestrune

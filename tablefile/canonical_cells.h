@@ -48,11 +48,6 @@ inline constexpr std::int32_t canonical_bound = 16384;
 // Whether the twelve characters at `field` are a canonical cell.
 bool canonical_cell(const char* field) noexcept;
 
-// canonical_cell for a field with at least four more readable characters
-// after it: sixteen characters checked at once where the machine has SSE2
-// (the road canonical_row takes for every cell but the last).
-bool canonical_cell_with_room(const char* field) noexcept;
-
 // Whether `record` is a data row of a table of `locations` columns that reads
 // back to its own text: exactly as long as its label and columns, every
 // value a canonical cell.  The label is the caller's to check.

@@ -2,7 +2,7 @@
 // Canonical cells: every text the check takes reads back to itself through
 // the general rules of reading and writing an F12.3 field, so copying it is
 // writing it; the texts just outside the shape are refused; the check of
-// sixteen characters at once is the check of twelve.
+// four cells at once is the check of one at a time.
 #include "tablefile/canonical_cells.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace kestrune::test {
 namespace {
 
 // The canonical text of n thousandths (negative when asked and n > 0),
-// right-justified in twelve characters, with four characters of room after it.
+// right-justified in twelve characters.
 std::string canonical_text(std::uint32_t n, bool negative) {
   std::string digits = std::to_string(n / 1000) + '.';
   const std::uint32_t fraction = n % 1000;
@@ -29,7 +29,14 @@ std::string canonical_text(std::uint32_t n, bool negative) {
   digits += static_cast<char>('0' + fraction / 10 % 10);
   digits += static_cast<char>('0' + fraction % 10);
   if (negative) digits.insert(0, 1, '-');
-  return std::string(12 - digits.size(), ' ') + digits + "    ";
+  return std::string(12 - digits.size(), ' ') + digits;
+}
+
+// The check of four cells at once (canonical_row's road for rows of four
+// or more) on four copies of the field.
+bool four_at_once(const std::string& field) {
+  const std::string cell = field.substr(0, 12);
+  return canonical_row("2026-01-01 01:00" + cell + cell + cell + cell, 4);
 }
 
 // What the general rules do with a field: read it, write the value back.
@@ -58,7 +65,7 @@ void check_canonical(std::uint32_t n) {
     if (negative && n == 0) continue;
     const std::string field = canonical_text(n, negative);
     ASSERT_TRUE(canonical_cell(field.data())) << field << ';';
-    ASSERT_TRUE(canonical_cell_with_room(field.data())) << field << ';';
+    ASSERT_TRUE(four_at_once(field)) << field << ';';
     ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
     ASSERT_TRUE(converts_as_read(field)) << field << ';';
   }
@@ -96,7 +103,7 @@ void sweep_beyond_bound(std::uint32_t step) {
       if (comes_back) {
         ASSERT_TRUE(converts_as_read(field)) << field << ';';
       }
-      ASSERT_EQ(canonical_cell_with_room(field.data()), comes_back) << field << ';';
+      ASSERT_EQ(four_at_once(field), comes_back) << field << ';';
     }
   }
 }
@@ -115,10 +122,10 @@ struct CellCase {
 class CellShapes : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(CellShapes, TheCheckTakesOnlyTextsThatReadBackToThemselves) {
-  const std::string field = std::string(GetParam().field).substr(0, 12) + "    ";
+  const std::string field = std::string(GetParam().field).substr(0, 12);
   ASSERT_EQ(std::string(GetParam().field).size(), 13U);
   EXPECT_EQ(canonical_cell(field.data()), GetParam().canonical);
-  EXPECT_EQ(canonical_cell_with_room(field.data()), GetParam().canonical);
+  EXPECT_EQ(four_at_once(field), GetParam().canonical);
   // Every text refused here would not come back as it stands, or is no
   // number the plain road reads; each taken one does.
   if (GetParam().canonical) {
@@ -167,14 +174,20 @@ class RandomCells {
   std::uniform_int_distribution<int> keep_{0, 3};
 };
 
-TEST(CanonicalCells, SixteenAtOnceIsTwelveAtATime) {
+TEST(CanonicalCells, FourAtOnceIsOneAtATime) {
   RandomCells cells;
-  for (int i = 0; i < 2'000'000; ++i) {
-    const std::string field = cells.next() + cells.next().substr(0, 4);
-    ASSERT_EQ(canonical_cell(field.data()), canonical_cell_with_room(field.data())) << field << ';';
-    if (canonical_cell(field.data())) {
-      ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
+  for (int i = 0; i < 500'000; ++i) {
+    std::string row = "2026-01-01 01:00";
+    bool every_cell = true;
+    for (int c = 0; c < 4; ++c) {
+      const std::string field = cells.next();
+      every_cell = every_cell && canonical_cell(field.data());
+      row += field;
+      if (canonical_cell(field.data())) {
+        ASSERT_EQ(written_back(field), field) << field << ';';
+      }
     }
+    ASSERT_EQ(canonical_row(row, 4), every_cell) << row << ';';
   }
 }
 

@@ -71,7 +71,9 @@ report=()
 for signal in HUP INT QUIT TERM PIPE ALRM USR1 USR2 XCPU XFSZ VTALRM PROF; do
   number=$(kill -l "$signal")
   left=0
-  for attempt in 1 2 3 4 5; do
+  # The rewrite copies the rows no record touches and is over in a few
+  # milliseconds: a busy machine may let a run pass before it is caught.
+  for attempt in {1..20}; do
     caught_writing "$signal"
     [[ $status == missed ]] && continue
     if [[ $signal == XFSZ ]]; then
@@ -88,7 +90,7 @@ for signal in HUP INT QUIT TERM PIPE ALRM USR1 USR2 XCPU XFSZ VTALRM PROF; do
     fi
     break
   done
-  [[ $status == missed ]] && fail "SIG$signal: five runs ended before they made their temporary file"
+  [[ $status == missed ]] && fail "SIG$signal: twenty runs ended before they made their temporary file"
   report+=("SIG$signal $left")
 done
 echo "temporaries left per signal: ${report[*]}"
