@@ -97,7 +97,10 @@ echo "temporaries left per signal: ${report[*]}"
 
 # SIGKILL leaves its temporary and the record of it; the next run removes
 # both, and only them.
-caught_writing KILL
+for attempt in {1..20}; do
+  caught_writing KILL
+  [[ $status == missed ]] || break
+done
 [[ $status == 137 ]] || fail "SIGKILL: exit status $status"
 mapfile -t killed < <(temporaries)
 ((${#killed[@]} == 1)) || fail "SIGKILL left ${#killed[@]} temporary files, not 1"
