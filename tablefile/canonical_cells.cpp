@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "tablefile/table_format.h"
 #include "textrecords/digit_blocks.h"
@@ -44,18 +45,41 @@ inline std::uint32_t thousandths(const char* field, bool& negative) noexcept {
 
 // A five-digit whole part from the bound on (one below it needs no check)
 // that reads back to itself all the same.  Beyond the bound the floats lie
-// 2^-9 or more apart and only some texts come back: those whose float, read
-// exactly as the reading rounds it, is written as the same thousandths.
-// f x 1000 is exact in a double (24 bits times 10), so its distance from the
-// thousandths n tells how the write rounds it: to n when below one half,
-// and on one half (a tie, to even) when n is even.
-[[gnu::noinline]] bool beyond_bound_reads_back(const char* field) noexcept {
-  bool negative = false;
-  const std::uint32_t n = thousandths(field, negative);
-  float value = 0.0F;
-  if (!exact_quotient(n, 3, false, value)) return false;
-  const double off = std::fabs(static_cast<double>(value) * 1000.0 - static_cast<double>(n));
-  return off < 0.5 || (off == 0.5 && n % 2 == 0);
+// 2^-k apart, k being 9 up to 32767, 8 up to 65535 and 7 beyond, and they
+// fall on the whole numbers: the float nearest W.fff is W + m / 2^k, m the
+// whole number nearest fff x 2^k / 1000 (never a tie: 2^k does not divide
+// 1000 x odd numbers), so it depends on the decimals fff and on k alone
+// whether the write gives the text back.  The write gives the thousandths
+// nearest 1000 m / 2^k, ties to even: the text comes back when they are
+// fff.  An m of 2^k, the next whole number, never gives fff back.
+struct FractionsThatComeBack {
+  std::uint64_t bits[16] = {};  // bit fff: the decimals fff come back
+};
+
+constexpr FractionsThatComeBack fractions_that_come_back(unsigned k) {
+  FractionsThatComeBack table;
+  const std::uint64_t spacing = std::uint64_t{1} << k;
+  for (std::uint64_t fff = 0; fff < 1000; ++fff) {
+    const std::uint64_t m = (2 * fff * spacing + 1000) / 2000;  // nearest, no tie
+    const std::uint64_t scaled = 1000 * m;
+    std::uint64_t back = scaled / spacing;
+    const std::uint64_t rest = scaled % spacing;
+    if (2 * rest > spacing || (2 * rest == spacing && back % 2 == 1)) ++back;
+    if (back == fff) table.bits[fff / 64] |= std::uint64_t{1} << (fff % 64);
+  }
+  return table;
+}
+
+constexpr FractionsThatComeBack beyond_bound_fractions[3] = {fractions_that_come_back(9), fractions_that_come_back(8),
+                                                             fractions_that_come_back(7)};
+constexpr std::uint64_t from_2_15_characters = 0x3332373638ULL;  // "32768"
+constexpr std::uint64_t from_2_16_characters = 0x3635353336ULL;  // "65536"
+
+inline bool beyond_bound_reads_back(const char* field) noexcept {
+  const std::uint64_t whole = five_digit_characters(field);
+  const unsigned range = (whole >= from_2_15_characters ? 1U : 0U) + (whole >= from_2_16_characters ? 1U : 0U);
+  const auto fff = static_cast<unsigned>((field[9] - '0') * 100 + (field[10] - '0') * 10 + (field[11] - '0'));
+  return ((beyond_bound_fractions[range].bits[fff / 64] >> (fff % 64)) & 1U) != 0;
 }
 
 // A five-digit whole part: within the bound, or beyond it a value that reads
@@ -140,14 +164,17 @@ bool four_canonical_cells(const char* cells) noexcept {
   classify16(cells + 32, 32, m);
   const std::uint64_t d = m.digit;
   const std::uint64_t digit_before = d << 1;
-  const std::uint64_t wrong =
-      (m.point ^ points) | ((d & fixed_digits) ^ fixed_digits) | ((m.blank | m.minus | d | m.point) ^ every_character) |
-      (digit_before & ~d & after_first) |                                                 // a digit, then no digit
-      ((m.minus << 1) & ~d & every_character) |                                           // a minus sign, then no digit
-      (d & first_three) |                                                                 // more than five digits
-      (d & ~digit_before & fourth_to_seventh & m.zero) |                                  // a leading zero
-      (m.minus >> 6 & m.zero >> 7 & m.zero >> 9 & m.zero >> 10 & m.zero >> 11 & starts);  // -0.000
+  const std::uint64_t wrong = (m.point ^ points) | ((d & fixed_digits) ^ fixed_digits) |
+                              ((m.blank | m.minus | d | m.point) ^ every_character) |
+                              (digit_before & ~d & after_first) |                // a digit, then no digit
+                              ((m.minus << 1) & ~d & every_character) |          // a minus sign, then no digit
+                              (d & first_three) |                                // more than five digits
+                              (d & ~digit_before & fourth_to_seventh & m.zero);  // a leading zero
   if (wrong != 0) return false;
+  // -0.000: a minus sign before a whole part 0, then three zeros.
+  for (std::uint64_t minus_zero = m.minus >> 6 & m.zero >> 7 & starts; minus_zero != 0; minus_zero &= minus_zero - 1) {
+    if (std::memcmp(cells + std::countr_zero(minus_zero) + 9, "000", 3) == 0) return false;
+  }
   for (std::uint64_t five = d & fourth; five != 0; five &= five - 1) {
     if (!five_digits_read_back(cells + std::countr_zero(five) - 3)) return false;
   }
