@@ -108,6 +108,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
   const std::size_t needed = row_length_needed(header_columns(header));
   const auto nl = static_cast<std::size_t>(c.NL);
   std::vector<std::size_t> unreadable;
+  RowLabelCheck labels(t.JDAY1);
   std::int32_t k = 1;
   // Only the end of the file, or a full table, ends the load.
   while (k <= max_rows) {
@@ -132,7 +133,7 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     } else if (!unreadable.empty()) {
       say(io, {out("Unreadable value kept as missing at line "), out(line), out(locations_in_note(c, unreadable))});
     }
-    if (!label_fits_row(t.label(k).view(), t.JDAY1, k)) {
+    if (!labels.fits(t.label(k).view(), k)) {
       stop_on_data_error(label_mismatch(t.label(k).view(), k, line, year, names));
     }
     ++k;

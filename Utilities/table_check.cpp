@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "Utilities/hourly_table.h"
@@ -151,6 +152,26 @@ bool label_fits_row(std::string_view label, std::int32_t JDAY1, std::int32_t k) 
   RowHour h;
   if (!label_hour(label, h)) return true;
   return HOUR_INDEX(JDAY1, h.year, h.month, h.day, h.hour) == k;
+}
+
+bool RowLabelCheck::fits(std::string_view label, std::int32_t k) noexcept {
+  if (k == k_ + 1 && label.size() >= 16 && std::memcmp(label.data(), date_, sizeof date_) == 0 &&
+      label.substr(13, 3) == ":00" && label[11] >= '0' && label[11] <= '9' && label[12] >= '0' && label[12] <= '9') {
+    const std::int32_t hour = (label[11] - '0') * 10 + (label[12] - '0');
+    if (hour == hour_ + 1 && hour <= 24) {
+      k_ = k;
+      hour_ = hour;
+      return true;
+    }
+  }
+  RowHour h;
+  k_ = -1;
+  if (!label_hour(label, h)) return true;
+  if (HOUR_INDEX(JDAY1_, h.year, h.month, h.day, h.hour) != k) return false;
+  k_ = k;
+  hour_ = h.hour;
+  std::memcpy(date_, label.data(), sizeof date_);
+  return true;
 }
 
 std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t line, std::int32_t year,

@@ -36,6 +36,22 @@ std::string header_mismatch(std::string_view header, std::span<const FixedText<4
 // of its month names the hour it rolls over to.
 bool label_fits_row(std::string_view label, std::int32_t JDAY1, std::int32_t k) noexcept;
 
+// label_fits_row for the rows of a table in their order.  A label that
+// repeats the date of the row before's, which named row k - 1's hour, and
+// names the next hour fits without reckoning its date again: what
+// label_fits_row answers for it, as the row number grows with the hour.
+class RowLabelCheck {
+ public:
+  explicit RowLabelCheck(std::int32_t JDAY1) noexcept : JDAY1_(JDAY1) {}
+  bool fits(std::string_view label, std::int32_t k) noexcept;
+
+ private:
+  std::int32_t JDAY1_;
+  std::int32_t k_ = -1;    // the row whose label last named its hour, or -1
+  std::int32_t hour_ = 0;  // that label's hour
+  char date_[11] = {};     // and its first eleven characters: date and blank
+};
+
 // The one-line message for the label of row k, on line `line` of the file,
 // that does not fit the run year `year`.
 std::string label_mismatch(std::string_view label, std::int32_t k, std::int32_t line, std::int32_t year,

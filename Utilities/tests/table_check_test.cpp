@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/gregorian_calendar.h"
 #include "common/tests/test_names.h"
+#include "tablefile/table_label.h"
 #include "tablefile/table_row.h"
 
 namespace kestrune::test {
@@ -129,6 +131,62 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"2024-06-02 12:00   ", 2025, 3660, false},
                       LabelCase{"2025-01-01 00:00   ", 2025, 8784, false}),
     [](const auto& p) { return kestrune::test_names::numbered_case_name(p.index, p.param.label); });
+
+// The check of a table's labels in their order answers what label_fits_row
+// answers, row by row: on the labels of whole years (one of them leap) with
+// now and then one that is an hour, a day or a year off, an hour 24 of the
+// day before, damaged or blank, and after them the right ones again.
+TEST(RowLabels, InTheirOrderFitAsEachDoes) {
+  std::mt19937 random(1412);
+  for (const std::int32_t year : {2026, 2028}) {
+    const std::int32_t JDAY1 = JULIAN(year, 1, 1);
+    const std::int32_t rows = JULIAN(year + 1, 1, 1) * 24 - JDAY1 * 24;
+    RowLabelCheck labels(JDAY1);
+    int wrong = 0;
+    for (std::int32_t k = 1; k <= rows; ++k) {
+      const auto label_of = [JDAY1](std::int32_t row) {
+        std::int32_t y = 0;
+        std::int32_t m = 0;
+        std::int32_t d = 0;
+        GREGORIAN(JDAY1 + row / 24, y, m, d);
+        return std::string(timestamp_label(y, m, d, row % 24).view());
+      };
+      std::string label = label_of(k);
+      switch (random() % 40) {
+        case 0:
+          label = label_of(k + 1);
+          break;
+        case 1:
+          label = label_of(k - 1);
+          break;
+        case 2:
+          label = label_of(k + 24);
+          break;
+        case 3:
+          label.replace(0, 4, std::to_string(year + 1));
+          break;
+        case 4:
+          label[12] = 'x';
+          break;
+        case 5:
+          label = std::string(label.size(), ' ');
+          break;
+        case 6:
+          if (label.substr(11, 2) == "00") {
+            label = label_of(k - 1);
+            label.replace(11, 2, "24");
+          }
+          break;
+        default:
+          break;
+      }
+      const bool fits = label_fits_row(label, JDAY1, k);
+      wrong += fits ? 0 : 1;
+      ASSERT_EQ(labels.fits(label, k), fits) << label << " row " << k;
+    }
+    EXPECT_GT(wrong, 500);
+  }
+}
 
 TEST(LabelMessage, LastYearsTableSaysHowToFinishIt) {
   EXPECT_EQ(label_mismatch("2024-01-01 01:00   ", 1, 2, 2025, names),
