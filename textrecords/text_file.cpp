@@ -182,7 +182,8 @@ IoStatus TextFile::write_record(std::string_view record) {
     if (const IoStatus s = flush(); !ok(s)) return s;
   }
   out_.append(record);
-  out_ += "\r\n";
+  out_.push_back('\r');
+  out_.push_back('\n');
   return IoStatus::Ok;
 }
 
