@@ -22,16 +22,15 @@ void set_up_year(HourlyTable& t, std::int32_t year) noexcept {
   t.NHOURS = t.YEAR_HOURS;
 }
 
-void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl) {
+void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl, Filling flows) {
   t.JDAY1 = JULIAN(year, 1, 1);
   // "Gregrian" is kept as it stands on purpose: files and logs of years depend on it.
   say(io, {out("Gregrian day 1 = "), out(t.JDAY1)});
   t.NL = nl;
   const auto locations = static_cast<std::size_t>(nl);
   // This text is kept exactly as it stands on purpose: logs of years depend on it.
-  create_or_stop("**Allocation failed for flow**", [&t, locations] {
-    // The load or the creation sets every row: the flows are written through.
-    t.FLOW.allocate(static_cast<std::size_t>(max_rows) * locations, Filling::Through);
+  create_or_stop("**Allocation failed for flow**", [&t, locations, flows] {
+    t.FLOW.allocate(static_cast<std::size_t>(max_rows) * locations, flows);
     t.JENTRY.assign(locations, 0);
   });
 }

@@ -17,8 +17,9 @@ namespace kestrune {
 void set_up_year(HourlyTable& t, std::int32_t year) noexcept;
 
 // JDAY1 of the run year and its console line; NL, FLOW (unset until the
-// table is loaded or created) and JENTRY (no columns) for NL locations.
-void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl);
+// table is loaded or created, to be filled as `flows` says) and JENTRY (no
+// columns) for NL locations.
+void set_up_table(RunIo& io, HourlyTable& t, std::int32_t year, std::int32_t nl, Filling flows);
 
 // The missing marker in every flow of rows k to max_rows: the rows a load
 // did not read, or all of them for a new table.

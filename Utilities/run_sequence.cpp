@@ -198,9 +198,11 @@ void run_steps(RunState& run) {
   read_key_configuration(io, run.env.argument.value_or(std::string()), run.config);
   check_changes_file_name(io, run.env.changes, run.config);
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
-  set_up_table(io, run.table, table_year, run.config.NL);
-  load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Create,
-                            row_values_for_merge(io, run.config));
+  // A load that reads every row writes the flows through; one that leaves
+  // rows in the file writes only the others.
+  const RowValues values = row_values_for_merge(io, run.config);
+  set_up_table(io, run.table, table_year, run.config.NL, values == RowValues::Read ? Filling::Through : Filling::Rows);
+  load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Create, values);
   fill_gaps(io, run.table);
   read_provider_file(io, ProviderFileSettings{run.config.INPUTFILENAME, run.hourlysrc, trim_blanks(run.config.FLN)},
                      run.missing_data, run.table, run.provider);
@@ -260,7 +262,7 @@ std::int32_t revert_steps(RunState& run) {
     stop_on_data_error("kestrune: --changes names " + from +
                        ", the changes file this run reverts; give the revert's own changes a file name of their own");
   }
-  set_up_table(io, run.table, table_year, run.config.NL);
+  set_up_table(io, run.table, table_year, run.config.NL, Filling::Through);  // the load reads every row
   load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Refuse);
   fill_gaps(io, run.table);
   const std::vector<RecordedChange> cells = read_changes_file(io, from, run.config, run.table, table_year);

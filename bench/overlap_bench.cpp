@@ -82,7 +82,7 @@ struct Run {
     set_up_year(state.table, year);
     read_configuration(state.io, *env.argument, state.config);
     state.hourlysrc = names_hourlysrc_file(state.config.INPUTFILENAME);
-    set_up_table(state.io, state.table, year, state.config.NL);
+    set_up_table(state.io, state.table, year, state.config.NL, Filling::Through);
   }
   void load() {
     load_or_create_table_file(state.io, state.locks, state.config, state.table);

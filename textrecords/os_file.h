@@ -214,8 +214,9 @@ void ignore_file_size_signal() noexcept;
 // from the system, each taken from it where the array is first written.
 // With `whole_pages`, the parts of the block that fill whole 2 MB pages are
 // offered to the system as large pages (Linux), one fault where there would
-// be 512; the caller asks for it only when it will write the array through,
-// since a large page is taken whole at its first write.  Returns nullptr
+// be 512, and (Linux 5.14 on) the block's pages are all taken at once
+// rather than each at its first write; the caller asks for it only when it
+// will write the array through.  Returns nullptr
 // when the system refuses the memory.  Windows: committed pages, no large
 // ones.
 void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept;

@@ -456,6 +456,13 @@ void* allocate_pages(std::size_t bytes, bool whole_pages) noexcept {
   // system without large pages refuses the advice; the block works alike.
   (void)::madvise(block, size / large_page_size * large_page_size, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+  // The block will be written through: its pages are taken in one call, at
+  // about half the cost of a fault at each first write.  A system without
+  // the advice (before Linux 5.14) refuses it, and the pages come at their
+  // first writes as before.
+  (void)::madvise(block, size, MADV_POPULATE_WRITE);
+#endif
   return block;
 }
 

@@ -4,6 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "common/tests/test_names.h"
 #include "textrecords/os_file.h"
@@ -52,6 +58,44 @@ TEST(Pages, ABlockOfLargePagesStartsOnALargePage) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % large_page_size, 0U) << bytes;
     free_pages(block, bytes);
   }
+}
+
+// The pages of a block written through are all taken when it is made,
+// zeros all; those of one written where needed only at their first write.
+// A system without the advice that takes them (before Linux 5.14) leaves
+// both alike.
+TEST(Pages, ABlockWrittenThroughHasItsPagesFromTheStart) {
+#ifdef MADV_POPULATE_WRITE
+  const std::size_t bytes = large_page_size * 2 + 12345;
+  const std::size_t small = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto resident = [small](void* block, std::size_t size) {
+    std::vector<unsigned char> in_memory((size + small - 1) / small);
+    EXPECT_EQ(::mincore(block, size, in_memory.data()), 0);
+    std::size_t count = 0;
+    for (const unsigned char page : in_memory) count += page & 1U;
+    return count;
+  };
+  void* const probe = ::mmap(nullptr, small, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool populates = ::madvise(probe, small, MADV_POPULATE_WRITE) == 0;
+  ::munmap(probe, small);
+  if (!populates) GTEST_SKIP() << "this system does not take pages in advance";
+
+  auto* const through = static_cast<unsigned char*>(allocate_pages(bytes, true));
+  ASSERT_NE(through, nullptr);
+  EXPECT_EQ(resident(through, bytes), (bytes + small - 1) / small);
+  std::size_t nonzero = 0;
+  for (std::size_t i = 0; i < bytes; ++i) nonzero += through[i] != 0;
+  EXPECT_EQ(nonzero, 0U);
+  free_pages(through, bytes);
+
+  void* const where_needed = allocate_pages(bytes, false);
+  ASSERT_NE(where_needed, nullptr);
+  EXPECT_EQ(resident(where_needed, bytes), 0U);
+  free_pages(where_needed, bytes);
+#else
+  GTEST_SKIP() << "no advice to take pages in advance here";
+#endif
 }
 #endif
 
