@@ -14,6 +14,9 @@
 #                       and built here with the default preset)
 #   KESTRUNE_CALLGRIND  when 1, also counts the instructions of one heavy run
 #                       with callgrind (Debian package valgrind)
+#   KESTRUNE_BASE_KESTRUNE
+#                       another kestrune binary (an earlier build) to time in
+#                       the same runs, for figures before and after
 #
 # Each round runs hyperfine once with both commands, program then floor, the
 # table restored before every run (--prepare); the medians are taken over the
@@ -43,6 +46,7 @@ if [ -z "${KESTRUNE_BUILD_DIR:-}" ]; then
   cmake --build "$build" -j2 --target kestrune make_workloads io_floor >/dev/null
 fi
 kestrune=$(realpath "$build/Utilities/kestrune")
+base=${KESTRUNE_BASE_KESTRUNE:+$(realpath "$KESTRUNE_BASE_KESTRUNE")}
 floor=$(realpath "$build/bench/io_floor")
 
 "$build/bench/make_workloads" "$work" "$year"
@@ -60,7 +64,8 @@ for ((r = 1; r <= rounds; ++r)); do
         --prepare 'cp table.orig table.txt' \
         --export-json "$results/$w.$r.json" \
         -n kestrune "$kestrune $year" \
-        -n floor "$floor provider.txt table.txt floor_out.txt" >/dev/null
+        -n floor "$floor provider.txt table.txt floor_out.txt" \
+        ${base:+-n base "$base $year"} >/dev/null
     )
   done
 done
@@ -81,6 +86,16 @@ for w in "${workloads[@]}"; do
   cd - >/dev/null
   awk -v w="$w" -v p="$prog" -v f="$flo" -v pk="$prog_kib" -v fk="$flo_kib" -v s="$size" \
     'BEGIN { printf "%-8s %12.1f %10.1f %8.2f %14d %14d %12.1f\n", w, p * 1000, f * 1000, p / f, pk, fk, s / 1e6 }'
+  if [ -n "$base" ]; then
+    bas=$(jq -r '.results[] | select(.command == "base") | .times[]' "$results/$w".*.json | median)
+    cd "$work/$w"
+    cp table.orig table.txt
+    base_kib=$(peak "$base" "$year")
+    cp table.orig table.txt
+    cd - >/dev/null
+    awk -v w="$w" -v b="$bas" -v f="$flo" -v bk="$base_kib" \
+      'BEGIN { printf "%-8s %12.1f %10s %8.2f %14d   (base)\n", w, b * 1000, "", b / f, bk }'
+  fi
 done
 
 if [ "${KESTRUNE_CALLGRIND:-0}" = 1 ]; then
