@@ -65,6 +65,7 @@ caught_writing() {
     status=$?
     ((status == 128 + $(kill -l STOP))) || break
   done
+  forget_fake_clock "$pid"
 }
 
 report=()

@@ -26,6 +26,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/../fake_date.sh"
 # the faketime wrapper would, without its semaphore).
 at_run_date=(env LD_PRELOAD="$libfaketime" FAKETIME="@$run_date")
 
+# forget_fake_clock PID: the date library keeps a semaphore and a shared
+# block named after each process, which it removes when the process exits;
+# a process killed by a signal leaves them in /dev/shm, so the suite that
+# killed it removes them.
+forget_fake_clock() {
+  rm -f "/dev/shm/faketime_shm_$1" "/dev/shm/sem.faketime_sem_$1"
+}
+
 # kestrune KEY in directory DIR, with the fixed date.
 run_in() {
   local dir=$1 key=$2
