@@ -11,6 +11,7 @@
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/location_matching.h"
+#include "Utilities/provider_rules.h"
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
 #include "common/gregorian_calendar.h"
@@ -18,6 +19,7 @@
 #include "tablefile/row_shape.h"
 #include "tablefile/table_format.h"
 #include "tablefile/table_row.h"
+#include "textrecords/edit_output.h"
 #include "textrecords/formatted_io.h"
 #include "textrecords/record_digest.h"
 #include "textrecords/replacement_file.h"
@@ -244,14 +246,65 @@ bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std
   return false;
 }
 
+// Writes `count` values into the F12.3 cells at `cells`, runs of them at a
+// time by the quick road, a value it refuses by the general one.
+void write_cells(char* cells, const float* values, std::size_t count) {
+  while (count > 0) {
+    const std::size_t quick = write_real_fields_quick(cells, values, count, table_value_width, table_value_decimals);
+    cells += quick * table_value_width;
+    values += quick;
+    count -= quick;
+    if (count == 0) return;
+    std::string field;
+    write_real_field_general(field, *values, table_value_width, table_value_decimals);
+    std::memcpy(cells, field.data(), table_value_width);
+    cells += table_value_width;
+    ++values;
+    --count;
+  }
+}
+
+// Row k, left in the file and merged into, as writing its merged values
+// gives it, without reading them: its text with the label the row has now
+// and each cell the merge replaces written anew (runs of neighbours at
+// once, through `values`, NL floats).  Every other cell reads back to its
+// own text, so it stands as it is.
+void splice_row(std::string& text, std::vector<float>& values, std::string_view record, const HourlyTable& t,
+                const ProviderData& p, std::int32_t k) {
+  text.assign(record);
+  std::memcpy(text.data(), t.label(k).data(), table_label_width);
+  if (!p.has_row(k)) return;
+  const std::span<const float> provider = p.row(k);
+  const std::size_t nl = t.JENTRY.size();
+  const auto replaced = [&](std::size_t i) {
+    const std::int32_t column = t.JENTRY[i];
+    if (column <= 0) return false;
+    values[i] = provider[static_cast<std::size_t>(column - 1)];
+    return mergeable(values[i]);  // as merge_row
+  };
+  for (std::size_t i = 0; i < nl;) {
+    if (!replaced(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < nl && replaced(end)) ++end;
+    write_cells(text.data() + table_label_width + i * table_value_width, values.data() + i, end - i);
+    i = end + 1;  // cell `end`, if any, is not replaced
+  }
+}
+
 // The new table goes to a temporary file that replaces the old one only
 // once it is complete and on disk; a failure on the way, or an interrupt,
 // removes it and leaves the old table as it was.  `merges(k)` says whether
 // row k is merged into, `before_row(k)` is called just before row k is
 // written and `copied_row(k)` for a row copied as it stands.
+// With `provider` (a merge that notes no changes), a row left in the file
+// that a record merges into is spliced (splice_row) rather than read and
+// written.
 template <typename Merges, typename BeforeRow, typename CopiedRow>
 void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, Merges&& merges, BeforeRow&& before_row,
-                   CopiedRow&& copied_row) {
+                   CopiedRow&& copied_row, const ProviderData* provider = nullptr) {
   RowsInFile rows(io, c, t);
   ReplacementFile file;
   if (!ok(file.create(path_in_run(io, c.OUTPUTFILENAME), table_name(c)))) {
@@ -259,7 +312,14 @@ void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, Merges&& m
   }
   write_header(io, c, file.records());
   std::string_view record;
+  std::string spliced;
+  std::vector<float> values(provider != nullptr ? t.JENTRY.size() : 0);
   for (std::int32_t k = 1; k <= t.NHOURS; ++k) {
+    if (provider != nullptr && t.in_file[static_cast<std::size_t>(k)] && merges(k)) {
+      splice_row(spliced, values, rows.record(k), t, *provider, k);
+      require(io, file.records().write_record(spliced), file.records());
+      continue;
+    }
     if (copy_row(t, rows, k, merges(k), record)) {
       require(io, file.records().write_record(record), file.records());
       copied_row(k);
@@ -275,7 +335,8 @@ void replace_table(RunIo& io, const Configuration& c, HourlyTable& t, Merges&& m
 
 }  // namespace
 
-RowValues row_values_for_merge(const RunIo& io, const Configuration& c) {
+RowValues row_values_for_merge(const RunIo& io, const Configuration& c, bool noted) {
+  if (!noted) return RowValues::LeftInFile;
   std::error_code ec;
   const auto table = fs::file_size(path_in_run(io, c.OUTPUTFILENAME), ec);
   if (ec) return RowValues::LeftInFile;  // no table yet: nothing is left anywhere
@@ -361,7 +422,7 @@ void rewrite_table_file(RunIo& io, const Configuration& c, HourlyTable& t, const
         [&t, &p](std::int32_t k) {
           if (p.has_row(k)) merge_row(t.row(k), p.row(k), t.JENTRY);  // a row no record filled changes nothing
         },
-        note_copied);
+        note_copied, &p);
   } else {
     replace_table(io, c, t, merges, merge_and_note, note_copied);
   }

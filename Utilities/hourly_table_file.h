@@ -24,12 +24,16 @@ enum class MissingTable { Create, Refuse };
 // RowValues::Read every row's values are read into FLOW.
 enum class RowValues { Read, LeftInFile };
 
-// How a merge loads the table: leaving rows in the file pays when the
-// provider's file can touch only a small part of the table (a daily file),
-// and costs a second check of every row when it touches most of it.  So
-// rows are left in the file unless the provider's file is at least an
-// eighth of the table's size.  Both ways write the same table.
-RowValues row_values_for_merge(const RunIo& io, const Configuration& c);
+// How a merge loads the table.  A merge that notes no changes (`noted`
+// false) leaves rows in the file: the rewrite copies those no record
+// touches and splices the cells the merge replaces into the others, so it
+// reads and writes only the values that change.  One that notes them
+// compares every merged row's values before and after, so there leaving
+// rows in the file pays only when the provider's file can touch a small
+// part of the table (a daily file): rows are left in the file unless the
+// provider's file is at least an eighth of the table's size.  All ways
+// write the same table.
+RowValues row_values_for_merge(const RunIo& io, const Configuration& c, bool noted);
 void load_or_create_table_file(RunIo& io, RunLocks& locks, const Configuration& c, HourlyTable& t,
                                MissingTable missing = MissingTable::Create, RowValues values = RowValues::Read);
 

@@ -200,7 +200,7 @@ void run_steps(RunState& run) {
   run.hourlysrc = names_hourlysrc_file(run.config.INPUTFILENAME);
   // A load that reads every row writes the flows through; one that leaves
   // rows in the file writes only the others.
-  const RowValues values = row_values_for_merge(io, run.config);
+  const RowValues values = row_values_for_merge(io, run.config, run.env.dry_run || run.env.changes.has_value());
   set_up_table(io, run.table, table_year, run.config.NL, values == RowValues::Read ? Filling::Through : Filling::Rows);
   load_or_create_table_file(io, run.locks, run.config, run.table, MissingTable::Create, values);
   fill_gaps(io, run.table);

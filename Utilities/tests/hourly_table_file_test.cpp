@@ -361,6 +361,53 @@ TEST_F(TableFile, EveryRowIsWrittenAsItsValuesAreWhetherCopiedOrNot) {
   EXPECT_TRUE(same_text(read("table_2024.txt"), file_text(table)));
 }
 
+// A merge that notes no changes writes a row it merges into by splicing the
+// replaced cells into the row's text; one that notes them reads the row's
+// values, merges and writes them all.  Both must give the same table: with
+// the provider's columns in another order, a location it lacks, values the
+// merge does not take (negative, zero, missing, past the table's limit),
+// values written the general way or rounded to zero, a label the record
+// changes (hour 24, a placeholder) and a row that does not read back to
+// its own text.
+TEST_F(TableFile, ASplicedRowIsTheRowItsMergedValuesWrite) {
+  write_configuration();
+  std::vector<std::string> table = placeholder_table(8784);
+  table[1] = table_row("2024-01-01 01:00", {"12.500", "0.001", "-999.000"});
+  table[2] = table_row("2024-01-01 02:00", {"16384.002", "2.000", "3.000"});
+  table[3] = table_row("2024-01-01 03:00", {"1.5", "2.000", "3.000"});
+  table[4] = table_row("2024-01-01 04:00", {"4.000", "5.000", "6.000"});
+  table[24] = table_row("2024-01-02 00:00", {"24.000", "24.000", "24.000"});
+  const std::string provider =
+      "CRK3 XTRA RIV1\n"
+      "2024-01-01 01:00 7.25 1 -3\n"
+      "2024-01-01 02:00 0 1 16384.001\n"
+      "2024-01-01 03:00 8 1 9\n"
+      "2024-01-01 04:00 -999 1 99999.99\n"
+      "2024-01-01 05:00 0.0004 1 123456.789\n"
+      "2024-01-01 06:00 1e9 1 0.5\n"
+      "2024-01-01 24:00 31 1 32\n";
+  const auto fresh = [&] {
+    write("table_2024.txt", file_text(table));
+    write("provider_hourly.txt", provider);
+  };
+
+  fresh();
+  const RunOutcome spliced = run();
+  const std::string spliced_table = read("table_2024.txt");
+  fresh();
+  const RunOutcome read_and_written = run_with(false, std::string("changes.csv"));
+
+  EXPECT_EQ(spliced.status, 0) << spliced.errors;
+  EXPECT_EQ(read_and_written.status, 0) << read_and_written.errors;
+  EXPECT_TRUE(same_text(spliced_table, read("table_2024.txt")));
+  const std::vector<std::string> rows = file_lines("table_2024.txt");
+  ASSERT_GT(rows.size(), 24U);
+  EXPECT_EQ(rows[1], table_row("2024-01-01 01:00", {"12.500", "0.001", "7.250"}));
+  EXPECT_EQ(rows[2], table_row("2024-01-01 02:00", {"16384.002", "2.000", "3.000"}));
+  EXPECT_EQ(rows[5], table_row("2024-01-01 05:00", {"123456.789", "-999.000", "0.000"}));
+  EXPECT_EQ(rows[24], table_row("2024-01-01 24:00", {"32.000", "24.000", "31.000"}));
+}
+
 TEST_F(TableFile, CopiedRowsCountAsKeptInTheChanges) {
   write_configuration();
   write("provider_hourly.txt", "RIV1 CRK3\n2024-01-01 05:00 7.25 3\n2024-01-01 06:00 8 -5\n");
