@@ -4,6 +4,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+#endif
 
 #include <bit>
 #include <cmath>
@@ -118,18 +121,30 @@ bool canonical_cell(const char* field) noexcept {
 #if defined(__SSE2__)
 namespace {
 
-// Bit i of a mask stands for character i of four cells side by side.
-constexpr std::uint64_t four_cells(std::uint64_t cell_bits) noexcept {
-  return cell_bits | cell_bits << 12 | cell_bits << 24 | cell_bits << 36;
+// Bit i of a mask stands for character i of a group of cells side by side:
+// four on SSE2, in 48 characters, five on AVX2, in the first 60 of 64.
+struct GroupPattern {
+  std::uint64_t every_character;    // the group's characters
+  std::uint64_t points;             // the period, ninth
+  std::uint64_t fixed_digits;       // the eighth, and the three decimals
+  std::uint64_t after_first;        // the second to the eighth
+  std::uint64_t first_three;        // never a digit: at most five
+  std::uint64_t fourth_to_seventh;  // where a leading zero can stand
+  std::uint64_t fourth;             // a fifth digit from the point
+  std::uint64_t starts;             // the first
+};
+
+constexpr std::uint64_t in_each_cell(unsigned cells, std::uint64_t cell_bits) noexcept {
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < cells; ++i) mask |= cell_bits << (12 * i);
+  return mask;
 }
-constexpr std::uint64_t every_character = (std::uint64_t{1} << 48) - 1;
-constexpr std::uint64_t points = four_cells(0x100);             // the period, ninth
-constexpr std::uint64_t fixed_digits = four_cells(0xE80);       // the eighth, and the three decimals
-constexpr std::uint64_t after_first = four_cells(0x0FE);        // the second to the eighth
-constexpr std::uint64_t first_three = four_cells(0x007);        // never a digit: at most five
-constexpr std::uint64_t fourth_to_seventh = four_cells(0x078);  // where a leading zero can stand
-constexpr std::uint64_t fourth = four_cells(0x008);             // a fifth digit from the point
-constexpr std::uint64_t starts = four_cells(0x001);
+
+constexpr GroupPattern group_pattern(unsigned cells) noexcept {
+  return {in_each_cell(cells, 0xFFF), in_each_cell(cells, 0x100), in_each_cell(cells, 0xE80),
+          in_each_cell(cells, 0x0FE), in_each_cell(cells, 0x007), in_each_cell(cells, 0x078),
+          in_each_cell(cells, 0x008), in_each_cell(cells, 0x001)};
+}
 
 struct ClassMasks {
   std::uint64_t digit = 0;
@@ -154,31 +169,85 @@ inline void classify16(const char* p, unsigned shift, ClassMasks& m) noexcept {
   m.zero |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')));
 }
 
-// Whether the four cells of 48 characters at `cells` are canonical: the
-// shape of each checked on bit masks of all four at once, the five-digit
-// whole parts one by one.
+// Whether the group of cells at `cells`, of classes `m`, is canonical: the
+// shape of each checked on the bit masks of all at once, the five-digit
+// whole parts and the candidates for -0.000 one by one.
+[[gnu::always_inline]] inline bool canonical_group(const char* cells, const ClassMasks& m,
+                                                   const GroupPattern& p) noexcept {
+  const std::uint64_t d = m.digit;
+  const std::uint64_t digit_before = d << 1;
+  const std::uint64_t wrong = ((m.point & p.every_character) ^ p.points) | ((d & p.fixed_digits) ^ p.fixed_digits) |
+                              (((m.blank | m.minus | d | m.point) & p.every_character) ^ p.every_character) |
+                              (digit_before & ~d & p.after_first) |                // a digit, then no digit
+                              ((m.minus << 1) & ~d & p.every_character) |          // a minus sign, then no digit
+                              (d & p.first_three) |                                // more than five digits
+                              (d & ~digit_before & p.fourth_to_seventh & m.zero);  // a leading zero
+  if (wrong != 0) return false;
+  // -0.000: a minus sign before a whole part 0, then three zeros.
+  for (std::uint64_t minus_zero = m.minus >> 6 & m.zero >> 7 & p.starts; minus_zero != 0;
+       minus_zero &= minus_zero - 1) {
+    if (std::memcmp(cells + std::countr_zero(minus_zero) + 9, "000", 3) == 0) return false;
+  }
+  for (std::uint64_t five = d & p.fourth; five != 0; five &= five - 1) {
+    if (!five_digits_read_back(cells + std::countr_zero(five) - 3)) return false;
+  }
+  return true;
+}
+
+constexpr GroupPattern four = group_pattern(4);
+
+// Whether the four cells of 48 characters at `cells` are canonical.
 bool four_canonical_cells(const char* cells) noexcept {
   ClassMasks m;
   classify16(cells, 0, m);
   classify16(cells + 16, 16, m);
   classify16(cells + 32, 32, m);
-  const std::uint64_t d = m.digit;
-  const std::uint64_t digit_before = d << 1;
-  const std::uint64_t wrong = (m.point ^ points) | ((d & fixed_digits) ^ fixed_digits) |
-                              ((m.blank | m.minus | d | m.point) ^ every_character) |
-                              (digit_before & ~d & after_first) |                // a digit, then no digit
-                              ((m.minus << 1) & ~d & every_character) |          // a minus sign, then no digit
-                              (d & first_three) |                                // more than five digits
-                              (d & ~digit_before & fourth_to_seventh & m.zero);  // a leading zero
-  if (wrong != 0) return false;
-  // -0.000: a minus sign before a whole part 0, then three zeros.
-  for (std::uint64_t minus_zero = m.minus >> 6 & m.zero >> 7 & starts; minus_zero != 0; minus_zero &= minus_zero - 1) {
-    if (std::memcmp(cells + std::countr_zero(minus_zero) + 9, "000", 3) == 0) return false;
-  }
-  for (std::uint64_t five = d & fourth; five != 0; five &= five - 1) {
-    if (!five_digits_read_back(cells + std::countr_zero(five) - 3)) return false;
+  return canonical_group(cells, m, four);
+}
+
+}  // namespace
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// On Windows GCC cannot align the 32-byte values AVX2 code keeps on the
+// stack: the road is left out there.
+#define KESTRUNE_CELLS_AVX2 1
+namespace {
+
+constexpr GroupPattern five = group_pattern(5);
+
+[[gnu::target("avx2")]] inline std::uint64_t bits32(__m256i v, unsigned shift) noexcept {
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << shift;
+}
+
+// The classes of the 32 characters at p, into bits shift to shift + 31.
+[[gnu::target("avx2")]] inline void classify32(const char* p, unsigned shift, ClassMasks& m) noexcept {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i above_zero = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+  const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(above_zero, _mm256_set1_epi8(9)), above_zero);
+  m.digit |= bits32(digit, shift);
+  m.blank |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), shift);
+  m.minus |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-')), shift);
+  m.point |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('.')), shift);
+  m.zero |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('0')), shift);
+}
+
+// The cells from `cell` checked five at a time (60 characters) while 64
+// characters are there to load before `end`; `left` counts the cells not
+// checked yet and `cell` moves to the first of them.
+[[gnu::target("avx2")]] bool five_at_a_time(const char*& cell, const char* end, std::size_t& left) noexcept {
+  for (; left >= 5 && end - cell >= 64; left -= 5, cell += 5 * table_value_width) {
+    ClassMasks m;
+    classify32(cell, 0, m);
+    classify32(cell + 32, 32, m);
+    if (!canonical_group(cell, m, five)) return false;
   }
   return true;
+}
+
+bool has_avx2() noexcept {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
 }
 
 }  // namespace
@@ -203,10 +272,17 @@ void read_canonical_row(std::string_view record, std::span<float> values) noexce
   }
 }
 
-bool canonical_row(std::string_view record, std::size_t locations) noexcept {
+bool canonical_row(std::string_view record, std::size_t locations, CellRoads roads) noexcept {
   if (record.size() != table_label_width + table_value_width * locations) return false;
   const char* cell = record.data() + table_label_width;
   std::size_t left = locations;
+#if defined(KESTRUNE_CELLS_AVX2)
+  if (roads == CellRoads::Quickest && has_avx2() && !five_at_a_time(cell, record.data() + record.size(), left)) {
+    return false;
+  }
+#else
+  (void)roads;
+#endif
 #if defined(__SSE2__)
   for (; left >= 4; left -= 4, cell += 4 * table_value_width) {
     if (!four_canonical_cells(cell)) return false;

@@ -48,10 +48,15 @@ inline constexpr std::int32_t canonical_bound = 16384;
 // Whether the twelve characters at `field` are a canonical cell.
 bool canonical_cell(const char* field) noexcept;
 
+// Which ways canonical_row may take: the quickest the machine has (five
+// cells at once on AVX2, four on SSE2, then one at a time), or all but
+// AVX2, so that tests on a machine with it check the other ways too.
+enum class CellRoads { Quickest, WithoutAvx2 };
+
 // Whether `record` is a data row of a table of `locations` columns that reads
 // back to its own text: exactly as long as its label and columns, every
 // value a canonical cell.  The label is the caller's to check.
-bool canonical_row(std::string_view record, std::size_t locations) noexcept;
+bool canonical_row(std::string_view record, std::size_t locations, CellRoads roads = CellRoads::Quickest) noexcept;
 
 // The values of a row canonical_row takes (values.size() is its number of
 // cells), as reading the row gives them: each the float nearest its text.

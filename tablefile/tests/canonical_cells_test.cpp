@@ -32,11 +32,15 @@ std::string canonical_text(std::uint32_t n, bool negative) {
   return std::string(12 - digits.size(), ' ') + digits;
 }
 
-// The check of four cells at once (canonical_row's road for rows of four
-// or more) on four copies of the field.
-bool four_at_once(const std::string& field) {
+// The check of a row of six copies of the field by each road: five cells at
+// once on AVX2 where the machine has it, or four at once on SSE2, and the
+// rest one at a time.  True when both take it, false when neither does.
+bool in_a_row(const std::string& field) {
   const std::string cell = field.substr(0, 12);
-  return canonical_row("2026-01-01 01:00" + cell + cell + cell + cell, 4);
+  const std::string row = "2026-01-01 01:00" + cell + cell + cell + cell + cell + cell;
+  const bool quickest = canonical_row(row, 6);
+  EXPECT_EQ(canonical_row(row, 6, CellRoads::WithoutAvx2), quickest) << row << ';';
+  return quickest;
 }
 
 // What the general rules do with a field: read it, write the value back.
@@ -65,7 +69,7 @@ void check_canonical(std::uint32_t n) {
     if (negative && n == 0) continue;
     const std::string field = canonical_text(n, negative);
     ASSERT_TRUE(canonical_cell(field.data())) << field << ';';
-    ASSERT_TRUE(four_at_once(field)) << field << ';';
+    ASSERT_TRUE(in_a_row(field)) << field << ';';
     ASSERT_EQ(written_back(field), field.substr(0, 12)) << field << ';';
     ASSERT_TRUE(converts_as_read(field)) << field << ';';
   }
@@ -103,7 +107,7 @@ void sweep_beyond_bound(std::uint32_t step) {
       if (comes_back) {
         ASSERT_TRUE(converts_as_read(field)) << field << ';';
       }
-      ASSERT_EQ(four_at_once(field), comes_back) << field << ';';
+      ASSERT_EQ(in_a_row(field), comes_back) << field << ';';
     }
   }
 }
@@ -125,7 +129,7 @@ TEST_P(CellShapes, TheCheckTakesOnlyTextsThatReadBackToThemselves) {
   const std::string field = std::string(GetParam().field).substr(0, 12);
   ASSERT_EQ(std::string(GetParam().field).size(), 13U);
   EXPECT_EQ(canonical_cell(field.data()), GetParam().canonical);
-  EXPECT_EQ(four_at_once(field), GetParam().canonical);
+  EXPECT_EQ(in_a_row(field), GetParam().canonical);
   // Every text refused here would not come back as it stands, or is no
   // number the plain road reads; each taken one does.
   if (GetParam().canonical) {
@@ -188,29 +192,31 @@ TEST(CanonicalCells, FourAtOnceIsOneAtATime) {
       }
     }
     ASSERT_EQ(canonical_row(row, 4), every_cell) << row << ';';
+    ASSERT_EQ(canonical_row(row, 4, CellRoads::WithoutAvx2), every_cell) << row << ';';
   }
 }
 
 TEST(CanonicalCells, ARowIsCanonicalExactlyWhenEveryCellIs) {
-  // Rows of one to nine cells, most of them canonical so that a row of
-  // several is often canonical too: each checked four cells at once where
-  // it can be, and the rest one by one.
+  // Rows of one to 24 cells, most of them canonical so that a row of
+  // several is often canonical too: each checked five or four cells at once
+  // where it can be, and the rest one by one.
   RandomCells cells;
   std::mt19937 random(4711);
   int canonical_rows = 0;
   for (int i = 0; i < 300'000; ++i) {
-    const std::size_t n = 1 + random() % 9;
+    const std::size_t n = 1 + random() % 24;
     std::string row = "2026-01-01 01:00";
     bool every_cell = true;
     for (std::size_t c = 0; c < n; ++c) {
       std::string field = cells.next();
-      if (random() % 8 != 0)
+      if (random() % 32 != 0)
         field = canonical_text(static_cast<std::uint32_t>(random() % 20'000'000), random() % 2).substr(0, 12);
       every_cell = every_cell && canonical_cell(field.c_str());
       row += field;
     }
     canonical_rows += every_cell ? 1 : 0;
     ASSERT_EQ(canonical_row(row, n), every_cell) << row << ';';
+    ASSERT_EQ(canonical_row(row, n, CellRoads::WithoutAvx2), every_cell) << row << ';';
   }
   EXPECT_GT(canonical_rows, 10'000);
 }
