@@ -277,7 +277,8 @@ bool canonical_row(std::string_view record, std::size_t locations, CellRoads roa
   const char* cell = record.data() + table_label_width;
   std::size_t left = locations;
 #if defined(KESTRUNE_CELLS_AVX2)
-  if (roads == CellRoads::Quickest && has_avx2() && !five_at_a_time(cell, record.data() + record.size(), left)) {
+  if (left >= 5 && roads == CellRoads::Quickest && has_avx2() &&
+      !five_at_a_time(cell, record.data() + record.size(), left)) {
     return false;
   }
 #else
