@@ -246,24 +246,6 @@ bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std
   return false;
 }
 
-// Writes `count` values into the F12.3 cells at `cells`, runs of them at a
-// time by the quick road, a value it refuses by the general one.
-void write_cells(char* cells, const float* values, std::size_t count) {
-  while (count > 0) {
-    const std::size_t quick = write_real_fields_quick(cells, values, count, table_value_width, table_value_decimals);
-    cells += quick * table_value_width;
-    values += quick;
-    count -= quick;
-    if (count == 0) return;
-    std::string field;
-    write_real_field_general(field, *values, table_value_width, table_value_decimals);
-    std::memcpy(cells, field.data(), table_value_width);
-    cells += table_value_width;
-    ++values;
-    --count;
-  }
-}
-
 // Row k, left in the file and merged into, as writing its merged values
 // gives it, without reading them: its text with the label the row has now
 // and each cell the merge replaces written anew (runs of neighbours at
@@ -289,7 +271,8 @@ void splice_row(std::string& text, std::vector<float>& values, std::string_view 
     }
     std::size_t end = i + 1;
     while (end < nl && replaced(end)) ++end;
-    write_cells(text.data() + table_label_width + i * table_value_width, values.data() + i, end - i);
+    write_real_fields_over(text.data() + table_label_width + i * table_value_width, values.data() + i, end - i,
+                           table_value_width, table_value_decimals);
     i = end + 1;  // cell `end`, if any, is not replaced
   }
 }

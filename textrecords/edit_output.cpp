@@ -333,6 +333,18 @@ void write_real_field(std::string& record, float value, std::size_t width, int d
   write_real_field_general(record, value, width, decimals);
 }
 
+void write_real_fields_over(char* fields, const float* values, std::size_t k, std::size_t width, int decimals) {
+  std::size_t i = 0;
+  for (;;) {
+    i += write_real_fields_quick(fields + i * width, values + i, k - i, width, decimals);
+    if (i == k) return;
+    std::string field;  // the general rule writes exactly `width` characters
+    write_real_field_general(field, values[i], width, decimals);
+    std::memcpy(fields + i * width, field.data(), width);
+    ++i;
+  }
+}
+
 void write_real_field_general(std::string& record, float value, std::size_t width, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto bits = std::bit_cast<std::uint32_t>(value);

@@ -38,4 +38,9 @@ bool write_real_field_quick(char* field, float value, std::size_t width, int dec
 std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width,
                                     int decimals) noexcept;
 
+// k fields of Fw.d side by side over the k x width characters at `fields`:
+// the quick road while it takes the values, the general rule for one it
+// does not.  Every character is the one write_real_field writes.
+void write_real_fields_over(char* fields, const float* values, std::size_t k, std::size_t width, int decimals);
+
 }  // namespace kestrune

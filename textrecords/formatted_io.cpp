@@ -77,16 +77,7 @@ bool write_field(const LayoutElement& e, std::string& record, const ItemCursor<O
 void write_real_fields(std::string& record, const float* values, std::size_t k, std::size_t width, int decimals) {
   const std::size_t at = record.size();
   record.resize(at + k * width);
-  std::size_t i = 0;
-  for (;;) {
-    i += write_real_fields_quick(record.data() + at + i * width, values + i, k - i, width, decimals);
-    if (i == k) return;
-    const std::size_t field = at + i * width;
-    record.resize(field);  // the general rule appends exactly `width` characters
-    write_real_field(record, values[i], width, decimals);
-    ++i;
-    record.resize(at + k * width);
-  }
+  write_real_fields_over(record.data() + at, values, k, width, decimals);
 }
 
 }  // namespace
