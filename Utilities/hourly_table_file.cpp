@@ -11,7 +11,6 @@
 
 #include "Utilities/hourly_table.h"
 #include "Utilities/location_matching.h"
-#include "Utilities/provider_rules.h"
 #include "Utilities/run_io.h"
 #include "Utilities/table_check.h"
 #include "common/gregorian_calendar.h"
@@ -258,12 +257,7 @@ void splice_row(std::string& text, std::vector<float>& values, std::string_view 
   if (!p.has_row(k)) return;
   const std::span<const float> provider = p.row(k);
   const std::size_t nl = t.JENTRY.size();
-  const auto replaced = [&](std::size_t i) {
-    const std::int32_t column = t.JENTRY[i];
-    if (column <= 0) return false;
-    values[i] = provider[static_cast<std::size_t>(column - 1)];
-    return mergeable(values[i]);  // as merge_row
-  };
+  const auto replaced = [&](std::size_t i) { return merged_value(provider, t.JENTRY, i, values[i]); };
   for (std::size_t i = 0; i < nl;) {
     if (!replaced(i)) {
       ++i;

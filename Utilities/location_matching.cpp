@@ -38,13 +38,8 @@ void match_locations(RunIo& io, std::span<const FixedText<4>> GNAME, const Provi
 
 void merge_row(std::span<float> flows, std::span<const float> provider, std::span<const std::int32_t> JENTRY) noexcept {
   for (std::size_t i = 0; i < flows.size(); ++i) {
-    const std::int32_t column = JENTRY[i];
-    if (column > 0) {
-      const float value = provider[static_cast<std::size_t>(column - 1)];
-      // Not a number is not greater than zero; infinity and values too large
-      // for the table file are not taken either.
-      if (mergeable(value)) flows[i] = value;
-    }
+    float value = 0.0F;
+    if (merged_value(provider, JENTRY, i, value)) flows[i] = value;
   }
 }
 
