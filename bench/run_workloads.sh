@@ -18,9 +18,10 @@
 #                       another kestrune binary (an earlier build) to time in
 #                       the same runs, for figures before and after
 #
-# Each round runs hyperfine once with both commands, program then floor, the
-# table restored before every run (--prepare); the medians are taken over the
-# runs of all rounds, so slow phases of a shared machine hit both alike.
+# Each round runs hyperfine once with both commands, program then floor (then
+# the earlier build, when given), the table restored before every run
+# (--prepare); the medians are taken over the runs of all rounds, so slow
+# phases of a shared machine hit them all alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
