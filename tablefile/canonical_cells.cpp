@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -121,8 +122,8 @@ bool canonical_cell(const char* field) noexcept {
 #if defined(__SSE2__)
 namespace {
 
-// Bit i of a mask stands for character i of a group of cells side by side:
-// four on SSE2, in 48 characters, five on AVX2, in the first 60 of 64.
+// Bit i of a mask stands for character i of four cells side by side, 48
+// characters.
 struct GroupPattern {
   std::uint64_t every_character;    // the group's characters
   std::uint64_t points;             // the period, ninth
@@ -214,33 +215,205 @@ bool four_canonical_cells(const char* cells) noexcept {
 #define KESTRUNE_CELLS_AVX2 1
 namespace {
 
-constexpr GroupPattern five = group_pattern(5);
+// Eight cells are 96 characters, three 32-byte vectors, after which the
+// cells' pattern starts again: each character's place in its cell is fixed
+// by its place in the group.  A character's class is a bit, looked up by
+// its two halves (the lookups give nothing for a character of no class);
+// '0' is a digit and a zero at once.
+namespace cls {
+constexpr std::uint8_t blank = 0x01;
+constexpr std::uint8_t minus = 0x02;
+constexpr std::uint8_t point = 0x04;
+constexpr std::uint8_t digit = 0x08;
+constexpr std::uint8_t zero = 0x10;
+}  // namespace cls
 
-[[gnu::target("avx2")]] inline std::uint64_t bits32(__m256i v, unsigned shift) noexcept {
-  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << shift;
+struct alignas(32) Lanes {
+  std::uint8_t byte[32];
+};
+
+// The 32 bytes of vector j of a group, byte i being `in_cell` at the
+// character's place in its cell.
+template <typename InCell>
+constexpr Lanes group_lanes(unsigned j, InCell in_cell) noexcept {
+  Lanes lanes{};
+  for (unsigned i = 0; i < 32; ++i) lanes.byte[i] = in_cell((32 * j + i) % 12);
+  return lanes;
 }
 
-// The classes of the 32 characters at p, into bits shift to shift + 31.
-[[gnu::target("avx2")]] inline void classify32(const char* p, unsigned shift, ClassMasks& m) noexcept {
-  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i above_zero = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
-  const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(above_zero, _mm256_set1_epi8(9)), above_zero);
-  m.digit |= bits32(digit, shift);
-  m.blank |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), shift);
-  m.minus |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-')), shift);
-  m.point |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('.')), shift);
-  m.zero |= bits32(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('0')), shift);
+template <typename InCell>
+constexpr std::array<Lanes, 3> per_vector(InCell in_cell) noexcept {
+  return {group_lanes(0, in_cell), group_lanes(1, in_cell), group_lanes(2, in_cell)};
 }
 
-// The cells from `cell` checked five at a time (60 characters) while 64
-// characters are there to load before `end`; `left` counts the cells not
-// checked yet and `cell` moves to the first of them.
-[[gnu::target("avx2")]] bool five_at_a_time(const char*& cell, const char* end, std::size_t& left) noexcept {
-  for (; left >= 5 && end - cell >= 64; left -= 5, cell += 5 * table_value_width) {
-    ClassMasks m;
-    classify32(cell, 0, m);
-    classify32(cell + 32, 32, m);
-    if (!canonical_group(cell, m, five)) return false;
+// The classes a character may have at each place: blanks, a minus sign
+// from the third on, digits from the fourth (at most five), the unit digit
+// eighth, the period ninth and three decimals.
+constexpr auto allowed = per_vector([](unsigned place) -> std::uint8_t {
+  using namespace cls;
+  if (place < 2) return blank;
+  if (place == 2) return blank | minus;
+  if (place < 7) return blank | minus | digit | zero;
+  if (place == 8) return point;
+  return digit;
+});
+// Places where what may follow the character before is not checked: the
+// first (the character before is another cell's) and from the period on.
+constexpr auto unchained =
+    per_vector([](unsigned place) -> std::uint8_t { return place == 0 || place > 7 ? 0xFF : 0; });
+// Where a zero would be a leading zero if no digit stood before it.
+constexpr auto leading_zero_places =
+    per_vector([](unsigned place) -> std::uint8_t { return place >= 3 && place <= 6 ? cls::zero : 0; });
+// Where a zero after a minus sign may begin -0.000.
+constexpr auto unit_zero_place = per_vector([](unsigned place) -> std::uint8_t { return place == 7 ? cls::zero : 0; });
+
+// Class bits by the low half of a character, and by its high half (each
+// table stands in both 128-bit halves of the vector, which look up apart).
+constexpr Lanes low_half_classes = [] {
+  Lanes l{};
+  for (unsigned lane = 0; lane < 2; ++lane) {
+    l.byte[16 * lane] = cls::blank | cls::digit | cls::zero;
+    for (unsigned d = 1; d <= 9; ++d) l.byte[16 * lane + d] = cls::digit;
+    l.byte[16 * lane + 0xD] = cls::minus;
+    l.byte[16 * lane + 0xE] = cls::point;
+  }
+  return l;
+}();
+constexpr Lanes high_half_classes = [] {
+  Lanes l{};
+  for (unsigned lane = 0; lane < 2; ++lane) {
+    l.byte[16 * lane + 2] = cls::blank | cls::minus | cls::point;
+    l.byte[16 * lane + 3] = cls::digit | cls::zero;
+  }
+  return l;
+}();
+// What may follow a character of each class within a whole part: after
+// blanks, blanks, the sign or a first digit other than a leading zero;
+// after the sign, a first digit; after a digit, digits.  (A zero counts as
+// a leading one only where the class of the character is the zero alone,
+// below.)
+constexpr Lanes followers = [] {
+  Lanes l{};
+  for (unsigned lane = 0; lane < 2; ++lane) {
+    l.byte[16 * lane + cls::blank] = cls::blank | cls::minus | cls::digit;
+    l.byte[16 * lane + cls::minus] = cls::digit;
+    l.byte[16 * lane + cls::digit] = cls::digit | cls::zero;
+  }
+  return l;
+}();
+
+[[gnu::target("avx2")]] inline __m256i lanes(const Lanes& l) noexcept {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(l.byte));
+}
+
+[[gnu::target("avx2")]] inline __m256i classes_of(__m256i x) noexcept {
+  const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(0x0F));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(0x0F));
+  return _mm256_and_si256(_mm256_shuffle_epi8(lanes(low_half_classes), low),
+                          _mm256_shuffle_epi8(lanes(high_half_classes), high));
+}
+
+// Four characters of each of the eight cells, those from place 4 * part
+// on, one cell to a 32-bit lane: cell c's are the group's 32-bit word
+// 3c + part, found in one of its three vectors.
+struct alignas(32) WordPicks {
+  std::int32_t word[8];
+};
+
+// For every cell, where its word would lie in vector j if it lay there.
+constexpr WordPicks word_picks(int part, int j) noexcept {
+  WordPicks picks{};
+  for (int c = 0; c < 8; ++c) picks.word[c] = (3 * c + part - 8 * j) & 7;
+  return picks;
+}
+
+constexpr WordPicks picks[3][3] = {{word_picks(0, 0), word_picks(0, 1), word_picks(0, 2)},
+                                   {word_picks(1, 0), word_picks(1, 1), word_picks(1, 2)},
+                                   {word_picks(2, 0), word_picks(2, 1), word_picks(2, 2)}};
+
+[[gnu::target("avx2")]] inline __m256i picked(__m256i x, const WordPicks& p) noexcept {
+  return _mm256_permutevar8x32_epi32(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(p.word)));
+}
+
+[[gnu::target("avx2")]] inline __m256i cell_words(const __m256i (&x)[3], int part) noexcept {
+  const __m256i from0 = picked(x[0], picks[part][0]);
+  const __m256i from1 = picked(x[1], picks[part][1]);
+  const __m256i from2 = picked(x[2], picks[part][2]);
+  // Words 0-7 lie in the first vector, 8-15 in the second, 16-23 in the
+  // third: cells 0-1 always in the first, 3-4 in the second, 6-7 in the
+  // third; cell 2's word 8 and cell 5's words 16 and 17 in the next one.
+  const __m256i first_two =
+      part == 2 ? _mm256_blend_epi32(from0, from1, 0b11111100) : _mm256_blend_epi32(from0, from1, 0b11111000);
+  return part == 0 ? _mm256_blend_epi32(first_two, from2, 0b11000000)
+                   : _mm256_blend_epi32(first_two, from2, 0b11100000);
+}
+
+// Whether each of the eight cells whose shape is canonical has a whole
+// part below the bound or reads back to itself all the same: the cells
+// beyond it looked up, eight at once, in the tables of the decimals that
+// come back.  A lane of all ones for each cell that does not.
+[[gnu::target("avx2")]] inline __m256i beyond_bound_and_not_back(const __m256i (&x)[3]) noexcept {
+  const __m256i zeros = _mm256_set1_epi8('0');
+  // The digits; blanks, minus signs and the period count as 0.
+  const __m256i first = _mm256_subs_epu8(cell_words(x, 0), zeros);
+  const __m256i middle = _mm256_subs_epu8(cell_words(x, 1), zeros);
+  const __m256i last = _mm256_subs_epu8(cell_words(x, 2), zeros);
+  // The whole part: the fourth character (a fifth digit from the point),
+  // then the four to the point.
+  const __m256i to_point =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(middle, _mm256_set1_epi16(0x010A)), _mm256_set1_epi32(0x00010064));
+  const __m256i whole =
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(first, 24), _mm256_set1_epi32(10000)), to_point);
+  const __m256i beyond = _mm256_cmpgt_epi32(whole, _mm256_set1_epi32(canonical_bound - 1));
+  const __m256i decimals =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(last, _mm256_set1_epi32(0x010A6400)), _mm256_set1_epi16(1));
+  // Which table: 0 below 2^15, 1 below 2^16, 2 beyond.
+  const __m256i range =
+      _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_add_epi32(_mm256_cmpgt_epi32(whole, _mm256_set1_epi32(32767)),
+                                                                _mm256_cmpgt_epi32(whole, _mm256_set1_epi32(65535))));
+  const __m256i bit = _mm256_add_epi32(_mm256_slli_epi32(range, 10), decimals);
+  const __m256i word =
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(beyond_bound_fractions), _mm256_srli_epi32(bit, 5), 4);
+  const __m256i back =
+      _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(bit, _mm256_set1_epi32(31))), _mm256_set1_epi32(1));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(back, _mm256_set1_epi32(1)), beyond);
+}
+
+// The cells from `cell` checked eight at a time while eight are left;
+// `left` counts the cells not checked yet and `cell` moves to the first of
+// them.
+[[gnu::target("avx2")]] bool eight_at_a_time(const char*& cell, std::size_t& left) noexcept {
+  for (; left >= 8; left -= 8, cell += 8 * table_value_width) {
+    __m256i x[3];
+    __m256i before = _mm256_setzero_si256();  // the classes of the vector before
+    __m256i wrong = _mm256_setzero_si256();
+    __m256i minus_zero = _mm256_setzero_si256();
+#pragma GCC unroll 3
+    for (unsigned j = 0; j < 3; ++j) {
+      x[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cell + 32 * j));
+      const __m256i c = classes_of(x[j]);
+      // Each character's class beside the class of the one before it.
+      const __m256i previous = _mm256_alignr_epi8(c, _mm256_permute2x128_si256(before, c, 0x21), 15);
+      before = c;
+      // A zero where a leading zero would stand is the zero alone: only a
+      // digit may stand before it.
+      const __m256i own = _mm256_xor_si256(c, _mm256_srli_epi16(_mm256_and_si256(c, lanes(leading_zero_places[j])), 1));
+      const __m256i may = _mm256_and_si256(
+          lanes(allowed[j]), _mm256_or_si256(_mm256_shuffle_epi8(lanes(followers), previous), lanes(unchained[j])));
+      wrong = _mm256_or_si256(wrong, _mm256_cmpeq_epi8(_mm256_and_si256(own, may), _mm256_setzero_si256()));
+      minus_zero =
+          _mm256_or_si256(minus_zero, _mm256_min_epu8(_mm256_and_si256(c, lanes(unit_zero_place[j])),
+                                                      _mm256_and_si256(previous, _mm256_set1_epi8(cls::minus))));
+    }
+    if (_mm256_testz_si256(wrong, wrong) == 0) return false;
+    const __m256i not_back = beyond_bound_and_not_back(x);
+    if (_mm256_testz_si256(not_back, not_back) == 0) return false;
+    // The rare cells that may be -0.000: the group is checked cell by cell.
+    if (_mm256_testz_si256(minus_zero, minus_zero) == 0) {
+      for (unsigned i = 0; i < 8; ++i) {
+        if (!canonical_cell(cell + i * table_value_width)) return false;
+      }
+    }
   }
   return true;
 }
@@ -277,8 +450,7 @@ bool canonical_row(std::string_view record, std::size_t locations, CellRoads roa
   const char* cell = record.data() + table_label_width;
   std::size_t left = locations;
 #if defined(KESTRUNE_CELLS_AVX2)
-  if (left >= 5 && roads == CellRoads::Quickest && has_avx2() &&
-      !five_at_a_time(cell, record.data() + record.size(), left)) {
+  if (left >= 8 && roads == CellRoads::Quickest && has_avx2() && !eight_at_a_time(cell, left)) {
     return false;
   }
 #else

@@ -48,7 +48,7 @@ inline constexpr std::int32_t canonical_bound = 16384;
 // Whether the twelve characters at `field` are a canonical cell.
 bool canonical_cell(const char* field) noexcept;
 
-// Which ways canonical_row may take: the quickest the machine has (five
+// Which ways canonical_row may take: the quickest the machine has (eight
 // cells at once on AVX2, four on SSE2, then one at a time), or all but
 // AVX2, so that tests on a machine with it check the other ways too.
 enum class CellRoads { Quickest, WithoutAvx2 };

@@ -32,14 +32,16 @@ std::string canonical_text(std::uint32_t n, bool negative) {
   return std::string(12 - digits.size(), ' ') + digits;
 }
 
-// The check of a row of six copies of the field by each road: five cells at
-// once on AVX2 where the machine has it, or four at once on SSE2, and the
-// rest one at a time.  True when both take it, false when neither does.
+// The check of a row of eight copies of the field by each road: all eight
+// at once on AVX2 where the machine has it (the field in each of the
+// group's places), or four at once on SSE2.  True when both take it, false
+// when neither does.
 bool in_a_row(const std::string& field) {
   const std::string cell = field.substr(0, 12);
-  const std::string row = "2026-01-01 01:00" + cell + cell + cell + cell + cell + cell;
-  const bool quickest = canonical_row(row, 6);
-  EXPECT_EQ(canonical_row(row, 6, CellRoads::WithoutAvx2), quickest) << row << ';';
+  std::string row = "2026-01-01 01:00";
+  for (int i = 0; i < 8; ++i) row += cell;
+  const bool quickest = canonical_row(row, 8);
+  EXPECT_EQ(canonical_row(row, 8, CellRoads::WithoutAvx2), quickest) << row << ';';
   return quickest;
 }
 
@@ -198,7 +200,7 @@ TEST(CanonicalCells, FourAtOnceIsOneAtATime) {
 
 TEST(CanonicalCells, ARowIsCanonicalExactlyWhenEveryCellIs) {
   // Rows of one to 24 cells, most of them canonical so that a row of
-  // several is often canonical too: each checked five or four cells at once
+  // several is often canonical too: each checked eight or four cells at once
   // where it can be, and the rest one by one.
   RandomCells cells;
   std::mt19937 random(4711);
