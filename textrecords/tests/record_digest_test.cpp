@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The record digest: the same records give the same digest, and a change of
-// any one character, of a record's length or of the records' order shows.
+// any one character, of a record's length or of the records' order shows,
+// by either road (32 characters at a time on AVX2, or 16).
 #include "textrecords/record_digest.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +12,24 @@
 namespace kestrune::test {
 namespace {
 
-RecordDigest digest_of(const std::vector<std::string>& records) {
-  RecordDigest d;
-  for (const auto& r : records) d.add(r);
-  return d;
-}
+class RecordDigests : public ::testing::TestWithParam<DigestRoad> {
+ protected:
+  RecordDigest digest_of(const std::vector<std::string>& records) const {
+    RecordDigest d(GetParam());
+    for (const auto& r : records) d.add(r);
+    return d;
+  }
+};
 
-TEST(RecordDigest, TheSameRecordsGiveTheSameDigest) {
+TEST_P(RecordDigests, TheSameRecordsGiveTheSameDigest) {
   const std::vector<std::string> records = {"2024-01-01 01:00      12.500", "", "x"};
   EXPECT_TRUE(digest_of(records).same_as(digest_of(records)));
 }
 
-TEST(RecordDigest, EveryCharacterOfEveryLengthCounts) {
-  // Lengths around the 16-character blocks, a change at each place, in the
-  // first, a middle and the last record.
-  for (std::size_t length = 0; length <= 40; ++length) {
+TEST_P(RecordDigests, EveryCharacterOfEveryLengthCounts) {
+  // Lengths around the 16- and 32-character blocks, a change at each place,
+  // in the first, a middle and the last record.
+  for (std::size_t length = 0; length <= 72; ++length) {
     const std::vector<std::string> records = {"first record", std::string(length, '7'), "last"};
     const RecordDigest original = digest_of(records);
     for (std::size_t record = 0; record < records.size(); ++record) {
@@ -41,11 +45,13 @@ TEST(RecordDigest, EveryCharacterOfEveryLengthCounts) {
   }
 }
 
-TEST(RecordDigest, TheOrderOfRecordsCounts) {
+TEST_P(RecordDigests, TheOrderOfRecordsCounts) {
   EXPECT_FALSE(digest_of({"row one", "row two"}).same_as(digest_of({"row two", "row one"})));
   EXPECT_FALSE(digest_of({"ab", "cd"}).same_as(digest_of({"abcd"})));
   EXPECT_FALSE(digest_of({"row"}).same_as(digest_of({"row", ""})));
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, RecordDigests, ::testing::Values(DigestRoad::Quickest, DigestRoad::Sixteen));
 
 }  // namespace
 }  // namespace kestrune::test
