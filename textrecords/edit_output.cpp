@@ -12,6 +12,10 @@
 
 #include "textrecords/digit_blocks.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+#endif
+
 namespace kestrune {
 namespace {
 
@@ -212,6 +216,153 @@ constexpr auto three_decimals = [] {
   return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// On Windows GCC cannot align the 32-byte values AVX2 code keeps on the
+// stack: the road is left out there.
+#define KESTRUNE_FIELDS_AVX2 1
+
+bool has_avx2() noexcept {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
+}
+
+struct alignas(32) Words {
+  std::int32_t word[8];
+};
+
+// Eight F12.3 fields are 96 characters, 24 words of four: field c is words
+// 3c (its first four characters), 3c + 1 (the next four) and 3c + 2 (the
+// period and decimals).  The first eight characters of the fields come in
+// two vectors of four fields each, two words a field: `pairs[0]` holds
+// fields 0, 1, 4 and 5, `pairs[1]` fields 2, 3, 6 and 7 (as the unpacking
+// of 128-bit halves gives them); the decimals come one word a field.  For
+// each word of output vector j: which vector it comes from (0, 1: the
+// pairs, 2: the decimals) and which of its words.
+struct WordSource {
+  int from;
+  int word;
+};
+
+constexpr WordSource word_source(int d) noexcept {
+  const int c = d / 3;
+  const int part = d % 3;
+  if (part == 2) return {2, c};
+  // Field c's place among the pairs: 0, 1 | 4, 5 in the first, 2, 3 | 6, 7 in the second.
+  const int from = (c / 2) % 2;
+  const int slot = (c % 2) + 2 * (c / 4);
+  return {from, 2 * slot + part};
+}
+
+constexpr Words picks_from(int j, int from) noexcept {
+  Words w{};
+  for (int i = 0; i < 8; ++i) {
+    const WordSource s = word_source(8 * j + i);
+    w.word[i] = s.from == from ? s.word : 0;
+  }
+  return w;
+}
+
+constexpr Words output_picks[3][3] = {{picks_from(0, 0), picks_from(0, 1), picks_from(0, 2)},
+                                      {picks_from(1, 0), picks_from(1, 1), picks_from(1, 2)},
+                                      {picks_from(2, 0), picks_from(2, 1), picks_from(2, 2)}};
+
+// All ones in each word of output vector j that comes from `from`.
+constexpr Words words_from(int j, int from) noexcept {
+  Words w{};
+  for (int i = 0; i < 8; ++i) w.word[i] = word_source(8 * j + i).from == from ? -1 : 0;
+  return w;
+}
+
+constexpr Words second_pair_words[3] = {words_from(0, 1), words_from(1, 1), words_from(2, 1)};
+constexpr Words decimal_words[3] = {words_from(0, 2), words_from(1, 2), words_from(2, 2)};
+
+[[gnu::target("avx2")]] inline __m256i picked(__m256i v, const Words& w) noexcept {
+  return _mm256_permutevar8x32_epi32(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(w.word)));
+}
+
+// The four digits of each 32-bit lane's number below 10^4, one to a byte,
+// the first in the lowest (the order they are written in): the halves of
+// two digits, then their tens and units, as eight_digit_values does.
+[[gnu::target("avx2")]] inline __m256i four_digit_values(__m256i y) noexcept {
+  const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(10486)), 20);
+  const __m256i z = _mm256_or_si256(
+      hundreds, _mm256_slli_epi32(_mm256_sub_epi32(y, _mm256_mullo_epi32(hundreds, _mm256_set1_epi32(100))), 16));
+  const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(z, _mm256_set1_epi16(103)), 10);
+  return _mm256_or_si256(tens,
+                         _mm256_slli_epi16(_mm256_sub_epi16(z, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+}
+
+// The characters of the whole parts of four fields, one to a 64-bit lane,
+// from their digit values: blanks for the leading zeros (never the last
+// digit), and a minus sign before the first digit shown where `negative`.
+[[gnu::target("avx2")]] inline __m256i whole_characters(__m256i digits, __m256i negative) noexcept {
+  const __m256i shown = _mm256_or_si256(
+      _mm256_and_si256(_mm256_add_epi8(digits, _mm256_set1_epi8(0x7F)), _mm256_set1_epi8(static_cast<char>(0x80))),
+      _mm256_set1_epi64x(static_cast<long long>(0x80ULL << 56)));
+  const __m256i first = _mm256_and_si256(shown, _mm256_sub_epi64(_mm256_setzero_si256(), shown));
+  const __m256i blanks = _mm256_sub_epi64(_mm256_srli_epi64(first, 7), _mm256_set1_epi64x(1));
+  const __m256i characters = _mm256_sub_epi8(_mm256_or_si256(digits, _mm256_set1_epi8('0')),
+                                             _mm256_and_si256(blanks, _mm256_set1_epi8(0x10)));  // '0' - 0x10 is ' '
+  // The byte before the first digit shown goes from ' ' to '-': 13 more.
+  const __m256i sign = _mm256_and_si256(_mm256_srli_epi64(first, 15), negative);
+  return _mm256_add_epi64(
+      characters, _mm256_add_epi64(_mm256_add_epi64(_mm256_slli_epi64(sign, 3), _mm256_slli_epi64(sign, 2)), sign));
+}
+
+// Eight F12.3 fields at once, exactly as quick_f12_3 writes each, when every
+// value has fewer than 2^31 thousandths; false (nothing written) otherwise.
+// The thousandths are those of quick_f12_3: the value times 1000, exact in
+// a double, rounded to the nearest whole number, ties to even.  Dividing
+// them (below 2^31) by 1000 or 10^7 and rounding down gives the exact
+// quotient: the quotient lies at least 10^-7 below the next whole number,
+// far more than the spacing of doubles there.
+[[gnu::target("avx2")]] bool eight_f12_3(char* fields, const float* values) noexcept {
+  const __m256 v = _mm256_loadu_ps(values);
+  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0F), v);
+  const __m256d thousand = _mm256_set1_pd(1e3);
+  const __m256d scaled[2] = {_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(magnitude)), thousand),
+                             _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(magnitude, 1)), thousand)};
+  const __m256d limit = _mm256_set1_pd(2147483647.0);  // also refuses infinity and not-a-number
+  if ((_mm256_movemask_pd(_mm256_cmp_pd(scaled[0], limit, _CMP_LT_OQ)) &
+       _mm256_movemask_pd(_mm256_cmp_pd(scaled[1], limit, _CMP_LT_OQ))) != 0xF) {
+    return false;
+  }
+  __m128i q[2];
+  __m128i whole[2];
+  __m128i high[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m256d n = _mm256_round_pd(scaled[h], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    q[h] = _mm256_cvtpd_epi32(n);
+    whole[h] = _mm256_cvtpd_epi32(_mm256_floor_pd(_mm256_div_pd(n, thousand)));
+    high[h] = _mm256_cvtpd_epi32(_mm256_floor_pd(_mm256_div_pd(n, _mm256_set1_pd(1e7))));
+  }
+  const __m256i thousandths = _mm256_set_m128i(q[1], q[0]);
+  const __m256i wholes = _mm256_set_m128i(whole[1], whole[0]);
+  const __m256i highs = _mm256_set_m128i(high[1], high[0]);  // the whole part's first four digits (of eight)
+  const __m256i lows = _mm256_sub_epi32(wholes, _mm256_mullo_epi32(highs, _mm256_set1_epi32(10000)));
+  const __m256i fractions = _mm256_sub_epi32(thousandths, _mm256_mullo_epi32(wholes, _mm256_set1_epi32(1000)));
+  const __m256i decimals = _mm256_i32gather_epi32(reinterpret_cast<const int*>(three_decimals.data()), fractions,
+                                                  sizeof(PointAndThreeDigits));
+  // A value that rounds to zero shows no sign.
+  const __m256i negative = _mm256_and_si256(_mm256_srai_epi32(_mm256_castps_si256(v), 31),
+                                            _mm256_cmpgt_epi32(thousandths, _mm256_setzero_si256()));
+  const __m256i first_four = four_digit_values(highs);
+  const __m256i next_four = four_digit_values(lows);
+  const __m256i pairs[2] = {
+      whole_characters(_mm256_unpacklo_epi32(first_four, next_four), _mm256_unpacklo_epi32(negative, negative)),
+      whole_characters(_mm256_unpackhi_epi32(first_four, next_four), _mm256_unpackhi_epi32(negative, negative))};
+  for (int j = 0; j < 3; ++j) {
+    const __m256i from_pairs =
+        _mm256_blendv_epi8(picked(pairs[0], output_picks[j][0]), picked(pairs[1], output_picks[j][1]),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(second_pair_words[j].word)));
+    const __m256i out = _mm256_blendv_epi8(from_pairs, picked(decimals, output_picks[j][2]),
+                                           _mm256_load_si256(reinterpret_cast<const __m256i*>(decimal_words[j].word)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(fields + 32 * j), out);
+  }
+  return true;
+}
+#endif
+
 template <int Decimals>
 bool quick_field(char* field, float value, std::size_t width) noexcept {
   // A float has 24 significant bits and 10^8 = 2^8 x 5^8 needs 19 more: the
@@ -284,10 +435,22 @@ bool write_real_field_quick(char* field, float value, std::size_t width, int dec
   }
 }
 
-std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width,
-                                    int decimals) noexcept {
+std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width, int decimals,
+                                    FieldRoads roads) noexcept {
   std::size_t i = 0;
   if (width == 12 && decimals == 3) {
+#if defined(KESTRUNE_FIELDS_AVX2)
+    if (k >= 8 && roads == FieldRoads::Quickest && has_avx2()) {
+      // Eight at a time while all eight take it; from a group that does not
+      // on, one at a time up to the value refused.
+      while (k - i >= 8 && eight_f12_3(fields, values + i)) {
+        fields += 8 * 12;
+        i += 8;
+      }
+    }
+#else
+    (void)roads;
+#endif
     for (; i < k && quick_f12_3(fields, values[i]); ++i) fields += 12;
   } else {
     for (; i < k && write_real_field_quick(fields, values[i], width, decimals); ++i) fields += width;

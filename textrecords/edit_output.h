@@ -33,10 +33,15 @@ void write_real_field_general(std::string& record, float value, std::size_t widt
 // Every character is the one write_real_field writes.
 bool write_real_field_quick(char* field, float value, std::size_t width, int decimals) noexcept;
 
+// Which ways write_real_fields_quick may take for F12.3: the quickest the
+// machine has (eight fields at once on AVX2), or one field at a time, so
+// that tests on a machine with AVX2 check both.
+enum class FieldRoads { Quickest, OneAtATime };
+
 // The quick road for k fields of Fw.d side by side from `fields` on: writes
 // them up to the first value it does not take and returns how many it wrote.
-std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width,
-                                    int decimals) noexcept;
+std::size_t write_real_fields_quick(char* fields, const float* values, std::size_t k, std::size_t width, int decimals,
+                                    FieldRoads roads = FieldRoads::Quickest) noexcept;
 
 // k fields of Fw.d side by side over the k x width characters at `fields`:
 // the quick road while it takes the values, the general rule for one it

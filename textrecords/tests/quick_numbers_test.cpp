@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -277,6 +278,71 @@ TEST(RealFieldOutput, RunsOfFieldsStopAtTheFirstValueTheQuickRoadRefuses) {
     }
   }
 }
+
+// Runs of F12.3 fields by both roads (eight at once where the machine has
+// AVX2, and one at a time): the same count taken, the same characters.
+::testing::AssertionResult both_roads_alike(const std::vector<float>& values) {
+  std::string eight(values.size() * 12, '#');
+  std::string one(values.size() * 12, '#');
+  const std::size_t taken = write_real_fields_quick(eight.data(), values.data(), values.size(), 12, 3);
+  const std::size_t taken_one =
+      write_real_fields_quick(one.data(), values.data(), values.size(), 12, 3, FieldRoads::OneAtATime);
+  if (taken == taken_one && eight.compare(0, taken * 12, one, 0, taken * 12) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  auto failure = ::testing::AssertionFailure() << taken << " vs " << taken_one << " taken of";
+  for (const float v : values) failure << ' ' << std::bit_cast<std::uint32_t>(v);
+  return failure << "\n" << eight << ";\n" << one << ';';
+}
+
+TEST(RealFieldOutput, EightFieldsAtOnceAreEachAsOneAtATime) {
+  // The largest magnitude the eight-field road takes and the next float:
+  // just below 2^31 thousandths, where it hands over to one at a time.
+  const float last = 2147483.5F;
+  const float past = std::nextafter(last, 3e6F);
+  std::mt19937 gen(2612);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  const auto value = [&]() -> float {
+    switch (gen() % 8) {
+      case 0:
+        return std::bit_cast<float>(bits(gen));  // anything: huge, tiny, infinite, not a number
+      case 1:
+        return static_cast<float>(static_cast<int>(gen() % 4'400'000) - 2'200'000);
+      case 2:  // thousandths, and the ties between them
+        return (static_cast<float>(static_cast<int>(gen() % 40'000'000) - 20'000'000) +
+                (gen() % 2 == 0 ? 0.0F : 0.5F)) /
+               1000.0F;
+      case 3:
+        return std::array<float, 8>{0.0F, -0.0F, -0.0004F, 0.0005F, -0.0005F, 0.0015F, last, -last}[gen() % 8];
+      case 4:
+        return gen() % 2 ? past : -past;
+      default:  // values of a table
+        return static_cast<float>(static_cast<int>(gen() % 200'000'000) - 100'000'000) / 1000.0F;
+    }
+  };
+  for (int n = 0; n < 200'000; ++n) {
+    std::vector<float> values(8 + gen() % 33);
+    // Most runs have no value the eight-field road refuses, so that it goes
+    // on past the first group.
+    const bool plain_run = gen() % 4 != 0;
+    for (float& v : values) {
+      do {
+        v = value();
+      } while (plain_run && !(std::fabs(v) <= last));
+    }
+    ASSERT_TRUE(both_roads_alike(values));
+  }
+}
+
+#ifdef KESTRUNE_EXHAUSTIVE
+TEST(RealFieldOutput, EveryFloatIsWrittenAlikeEightAtOnce) {
+  std::vector<float> values(8);
+  for (std::uint64_t b = 0; b <= 0xffffffffULL; b += 8) {
+    for (std::uint32_t i = 0; i < 8; ++i) values[i] = std::bit_cast<float>(static_cast<std::uint32_t>(b + i));
+    ASSERT_TRUE(both_roads_alike(values));
+  }
+}
+#endif
 
 #ifdef KESTRUNE_EXHAUSTIVE
 TEST(F12Field, EveryTableValueUpTo99999Point999IsTakenAsShortDecimalTakesIt) {
