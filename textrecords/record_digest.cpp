@@ -40,15 +40,14 @@ struct Tail {
 
 RecordDigest::RecordDigest(DigestRoad road) noexcept
 #if defined(KESTRUNE_DIGEST_AVX2)
-    : wide_(road == DigestRoad::Quickest && has_avx2()) {
-}
+    : wide_(road == DigestRoad::Quickest && has_avx2()){}
 #else
     : wide_(false) {
   (void)road;
 }
 #endif
 
-bool RecordDigest::same_as(const RecordDigest& other) const noexcept {
+      bool RecordDigest::same_as(const RecordDigest& other) const noexcept {
   return wide_ == other.wide_ && std::memcmp(sum_, other.sum_, sizeof sum_) == 0 &&
          std::memcmp(sum_of_sums_, other.sum_of_sums_, sizeof sum_of_sums_) == 0;
 }
@@ -57,7 +56,7 @@ bool RecordDigest::same_as(const RecordDigest& other) const noexcept {
 [[gnu::target("avx2")]] void RecordDigest::add_in_32s(std::string_view record) noexcept {
   __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum_));
   __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum_of_sums_));
-  const auto add_block = [&sum, &sums](const char* p) __attribute__((target("avx2"))) {
+  const auto add_block = [&sum, &sums ](const char* p) __attribute__((target("avx2"))) {
     sum = _mm256_add_epi64(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     sums = _mm256_add_epi64(sums, sum);
   };
