@@ -4,9 +4,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#include <immintrin.h>
-#endif
 
 #include <array>
 #include <bit>
@@ -15,6 +12,7 @@
 #include <cstring>
 
 #include "tablefile/table_format.h"
+#include "textrecords/avx2_roads.h"
 #include "textrecords/digit_blocks.h"
 #include "textrecords/edit_input.h"
 #include "textrecords/short_decimal.h"
@@ -209,10 +207,7 @@ bool four_canonical_cells(const char* cells) noexcept {
 }  // namespace
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-// On Windows GCC cannot align the 32-byte values AVX2 code keeps on the
-// stack: the road is left out there.
-#define KESTRUNE_CELLS_AVX2 1
+#if defined(KESTRUNE_AVX2_ROADS)
 namespace {
 
 // Eight cells are 96 characters, three 32-byte vectors, after which the
@@ -418,11 +413,6 @@ constexpr WordPicks picks[3][3] = {{word_picks(0, 0), word_picks(0, 1), word_pic
   return true;
 }
 
-bool has_avx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2") != 0;
-  return has;
-}
-
 }  // namespace
 #endif
 
@@ -449,7 +439,7 @@ bool canonical_row(std::string_view record, std::size_t locations, CellRoads roa
   if (record.size() != table_label_width + table_value_width * locations) return false;
   const char* cell = record.data() + table_label_width;
   std::size_t left = locations;
-#if defined(KESTRUNE_CELLS_AVX2)
+#if defined(KESTRUNE_AVX2_ROADS)
   if (left >= 8 && roads == CellRoads::Quickest && has_avx2() && !eight_at_a_time(cell, left)) {
     return false;
   }

@@ -10,11 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "textrecords/avx2_roads.h"
 #include "textrecords/digit_blocks.h"
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#include <immintrin.h>
-#endif
 
 namespace kestrune {
 namespace {
@@ -216,16 +213,7 @@ constexpr auto three_decimals = [] {
   return true;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-// On Windows GCC cannot align the 32-byte values AVX2 code keeps on the
-// stack: the road is left out there.
-#define KESTRUNE_FIELDS_AVX2 1
-
-bool has_avx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2") != 0;
-  return has;
-}
-
+#if defined(KESTRUNE_AVX2_ROADS)
 struct alignas(32) Words {
   std::int32_t word[8];
 };
@@ -439,7 +427,7 @@ std::size_t write_real_fields_quick(char* fields, const float* values, std::size
                                     FieldRoads roads) noexcept {
   std::size_t i = 0;
   if (width == 12 && decimals == 3) {
-#if defined(KESTRUNE_FIELDS_AVX2)
+#if defined(KESTRUNE_AVX2_ROADS)
     if (k >= 8 && roads == FieldRoads::Quickest && has_avx2()) {
       // Eight at a time while all eight take it; from a group that does not
       // on, one at a time up to the value refused.

@@ -4,24 +4,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-// On Windows GCC cannot align the 32-byte values AVX2 code keeps on the
-// stack: the road is left out there.
-#include <immintrin.h>
-#define KESTRUNE_DIGEST_AVX2 1
-#endif
-
 #include <cstring>
+
+#include "textrecords/avx2_roads.h"
 
 namespace kestrune {
 namespace {
-
-#if defined(KESTRUNE_DIGEST_AVX2)
-bool has_avx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2") != 0;
-  return has;
-}
-#endif
 
 // The two last blocks of a record of `size` characters: its last `left`
 // characters, then zeros, and its length.
@@ -39,7 +27,7 @@ struct Tail {
 }  // namespace
 
 RecordDigest::RecordDigest(DigestRoad road) noexcept
-#if defined(KESTRUNE_DIGEST_AVX2)
+#if defined(KESTRUNE_AVX2_ROADS)
     : wide_(road == DigestRoad::Quickest && has_avx2()){}
 #else
     : wide_(false) {
@@ -52,7 +40,7 @@ RecordDigest::RecordDigest(DigestRoad road) noexcept
          std::memcmp(sum_of_sums_, other.sum_of_sums_, sizeof sum_of_sums_) == 0;
 }
 
-#if defined(KESTRUNE_DIGEST_AVX2)
+#if defined(KESTRUNE_AVX2_ROADS)
 [[gnu::target("avx2")]] void RecordDigest::add_in_32s(std::string_view record) noexcept {
   __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum_));
   __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum_of_sums_));
