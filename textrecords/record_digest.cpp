@@ -24,18 +24,27 @@ struct Tail {
   }
 };
 
-}  // namespace
-
-RecordDigest::RecordDigest(DigestRoad road) noexcept
+bool in_32s(DigestRoad road) noexcept {
 #if defined(KESTRUNE_AVX2_ROADS)
-    : wide_(road == DigestRoad::Quickest && has_avx2()){}
+  return road == DigestRoad::Quickest && has_avx2();
 #else
-    : wide_(false) {
   (void)road;
+  return false;
+#endif
+}
+
+#if defined(KESTRUNE_AVX2_ROADS)
+[[gnu::target("avx2")]] inline void add_block32(__m256i& sum, __m256i& sums, const char* p) noexcept {
+  sum = _mm256_add_epi64(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+  sums = _mm256_add_epi64(sums, sum);
 }
 #endif
 
-      bool RecordDigest::same_as(const RecordDigest& other) const noexcept {
+}  // namespace
+
+RecordDigest::RecordDigest(DigestRoad road) noexcept : wide_(in_32s(road)) {}
+
+bool RecordDigest::same_as(const RecordDigest& other) const noexcept {
   return wide_ == other.wide_ && std::memcmp(sum_, other.sum_, sizeof sum_) == 0 &&
          std::memcmp(sum_of_sums_, other.sum_of_sums_, sizeof sum_of_sums_) == 0;
 }
@@ -44,16 +53,12 @@ RecordDigest::RecordDigest(DigestRoad road) noexcept
 [[gnu::target("avx2")]] void RecordDigest::add_in_32s(std::string_view record) noexcept {
   __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum_));
   __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum_of_sums_));
-  const auto add_block = [&sum, &sums ](const char* p) __attribute__((target("avx2"))) {
-    sum = _mm256_add_epi64(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-    sums = _mm256_add_epi64(sums, sum);
-  };
   const char* p = record.data();
   std::size_t left = record.size();
-  for (; left >= 32; p += 32, left -= 32) add_block(p);
+  for (; left >= 32; p += 32, left -= 32) add_block32(sum, sums, p);
   const Tail<32> tail(p, left, record.size());
-  if (left > 0) add_block(tail.last);
-  add_block(tail.length);
+  if (left > 0) add_block32(sum, sums, tail.last);
+  add_block32(sum, sums, tail.length);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sum_), sum);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sum_of_sums_), sums);
 }
