@@ -26,8 +26,7 @@ void require(RunIo& io, IoStatus status, std::string_view file_name, std::string
   throw RunStop{error_number(status), report};
 }
 
-void require(RunIo& io, IoStatus status, TextFile& file) {
-  if (ok(status)) return;
+void report_file_status(RunIo& io, IoStatus status, TextFile& file) {
   require(io, status, file.name(), file.reason());
   if (status == IoStatus::ConversionError) (void)file.close();
 }

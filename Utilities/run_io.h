@@ -90,8 +90,14 @@ void say(RunIo& io, std::initializer_list<OutItem> items);
 // anything else is reported and ends the run with the error number.  The
 // report gives the system's reason for the failure when there is one.
 void require(RunIo& io, IoStatus status, std::string_view file_name, std::string_view reason = {});
-// The same for a file; error 64 also closes the file.
-void require(RunIo& io, IoStatus status, TextFile& file);
+// The same for a file; error 64 also closes the file.  Called for every
+// record read or written: the status Ok goes on without a call.
+void report_file_status(RunIo& io, IoStatus status, TextFile& file);
+inline void require(RunIo& io, IoStatus status, TextFile& file) {
+  if (!ok(status)) [[unlikely]] {
+    report_file_status(io, status, file);
+  }
+}
 
 // A file name of the configuration or of the system, inside the run's
 // working directory; leading and trailing blanks do not count.  A blank name
