@@ -11,12 +11,11 @@
 namespace kestrune {
 namespace {
 
-// The two last blocks of a record of `size` characters: its last `left`
-// characters, then zeros, and its length.
-template <std::size_t Size>
+// The two last blocks of sixteen characters of a record of `size`
+// characters: its last `left` characters, then zeros, and its length.
 struct Tail {
-  char last[Size] = {};
-  char length[Size] = {};
+  char last[16] = {};
+  char length[16] = {};
   Tail(const char* p, std::size_t left, std::size_t size) noexcept {
     std::memcpy(last, p, left);
     const std::uint64_t n = size;
@@ -56,9 +55,16 @@ bool RecordDigest::same_as(const RecordDigest& other) const noexcept {
   const char* p = record.data();
   std::size_t left = record.size();
   for (; left >= 32; p += 32, left -= 32) add_block32(sum, sums, p);
-  const Tail<32> tail(p, left, record.size());
-  if (left > 0) add_block32(sum, sums, tail.last);
-  add_block32(sum, sums, tail.length);
+  if (left > 0 && record.size() >= 32) {
+    // The last 32 characters, some of them added already: no copy.
+    add_block32(sum, sums, record.data() + record.size() - 32);
+  } else if (left > 0) {
+    char last[32] = {};
+    std::memcpy(last, p, left);
+    add_block32(sum, sums, last);
+  }
+  sum = _mm256_add_epi64(sum, _mm256_set_epi64x(0, 0, 0, static_cast<long long>(record.size())));
+  sums = _mm256_add_epi64(sums, sum);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sum_), sum);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sum_of_sums_), sums);
 }
@@ -91,7 +97,7 @@ void RecordDigest::add_in_16s(std::string_view record) noexcept {
   const char* p = record.data();
   std::size_t left = record.size();
   for (; left >= 16; p += 16, left -= 16) add_block(p);
-  const Tail<16> tail(p, left, record.size());
+  const Tail tail(p, left, record.size());
   if (left > 0) add_block(tail.last);
   add_block(tail.length);
 #if defined(__SSE2__)

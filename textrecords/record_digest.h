@@ -9,9 +9,12 @@
 // against a file made to fool it.
 //
 // The blocks are 32 characters on AVX2 where the machine has it, chosen at
-// run time, and 16 otherwise (SSE2, or the same sums in two words).  Two
-// digests compare only when taken by the same road, which every digest of
-// one run is.
+// run time, and 16 otherwise (SSE2, or the same sums in two words).  The
+// last characters of a record make a block with zeros after them; on AVX2 a
+// record of 32 characters or more ends with its last 32 instead, some of
+// them taken twice, which changes nothing of the above.  Two digests
+// compare only when taken by the same road, which every digest of one run
+// is.
 #pragma once
 
 #include <cstddef>
