@@ -308,28 +308,21 @@ constexpr Lanes followers = [] {
                           _mm256_shuffle_epi8(lanes(high_half_classes), high));
 }
 
-// Four characters of each of the eight cells, those from place 4 * part
-// on, one cell to a 32-bit lane: cell c's are the group's 32-bit word
-// 3c + part, found in one of its three vectors.
-struct alignas(32) WordPicks {
-  std::int32_t word[8];
-};
-
-// For every cell, where its word would lie in vector j if it lay there.
-constexpr WordPicks word_picks(int part, int j) noexcept {
-  WordPicks picks{};
+// For every cell, where its word 3c + part would lie in vector j if it
+// lay there.
+constexpr VectorWords word_picks(int part, int j) noexcept {
+  VectorWords picks{};
   for (int c = 0; c < 8; ++c) picks.word[c] = (3 * c + part - 8 * j) & 7;
   return picks;
 }
 
-constexpr WordPicks picks[3][3] = {{word_picks(0, 0), word_picks(0, 1), word_picks(0, 2)},
-                                   {word_picks(1, 0), word_picks(1, 1), word_picks(1, 2)},
-                                   {word_picks(2, 0), word_picks(2, 1), word_picks(2, 2)}};
+constexpr VectorWords picks[3][3] = {{word_picks(0, 0), word_picks(0, 1), word_picks(0, 2)},
+                                     {word_picks(1, 0), word_picks(1, 1), word_picks(1, 2)},
+                                     {word_picks(2, 0), word_picks(2, 1), word_picks(2, 2)}};
 
-[[gnu::target("avx2")]] inline __m256i picked(__m256i x, const WordPicks& p) noexcept {
-  return _mm256_permutevar8x32_epi32(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(p.word)));
-}
-
+// Four characters of each of the eight cells, those from place 4 * part
+// on, one cell to a 32-bit lane: cell c's are the group's 32-bit word
+// 3c + part, found in one of its three vectors.
 [[gnu::target("avx2")]] inline __m256i cell_words(const __m256i (&x)[3], int part) noexcept {
   const __m256i from0 = picked(x[0], picks[part][0]);
   const __m256i from1 = picked(x[1], picks[part][1]);

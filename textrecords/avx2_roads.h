@@ -9,7 +9,24 @@
 #define KESTRUNE_AVX2_ROADS 1
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace kestrune {
+
+// Eight 32-bit words as a vector lays them out: the constant tables of the
+// roads (which word to pick, which to blend).
+struct alignas(32) VectorWords {
+  std::int32_t word[8];
+};
+
+[[gnu::target("avx2")]] inline __m256i vector_of(const VectorWords& w) noexcept {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(w.word));
+}
+
+// Word i of the result is word picks.word[i] of v.
+[[gnu::target("avx2")]] inline __m256i picked(__m256i v, const VectorWords& picks) noexcept {
+  return _mm256_permutevar8x32_epi32(v, vector_of(picks));
+}
 
 // Whether the processor has AVX2, asked once.
 inline bool has_avx2() noexcept {

@@ -214,10 +214,6 @@ constexpr auto three_decimals = [] {
 }
 
 #if defined(KESTRUNE_AVX2_ROADS)
-struct alignas(32) Words {
-  std::int32_t word[8];
-};
-
 // Eight F12.3 fields are 96 characters, 24 words of four: field c is words
 // 3c (its first four characters), 3c + 1 (the next four) and 3c + 2 (the
 // period and decimals).  The first eight characters of the fields come in
@@ -241,8 +237,8 @@ constexpr WordSource word_source(int d) noexcept {
   return {from, 2 * slot + part};
 }
 
-constexpr Words picks_from(int j, int from) noexcept {
-  Words w{};
+constexpr VectorWords picks_from(int j, int from) noexcept {
+  VectorWords w{};
   for (int i = 0; i < 8; ++i) {
     const WordSource s = word_source(8 * j + i);
     w.word[i] = s.from == from ? s.word : 0;
@@ -250,23 +246,19 @@ constexpr Words picks_from(int j, int from) noexcept {
   return w;
 }
 
-constexpr Words output_picks[3][3] = {{picks_from(0, 0), picks_from(0, 1), picks_from(0, 2)},
-                                      {picks_from(1, 0), picks_from(1, 1), picks_from(1, 2)},
-                                      {picks_from(2, 0), picks_from(2, 1), picks_from(2, 2)}};
+constexpr VectorWords output_picks[3][3] = {{picks_from(0, 0), picks_from(0, 1), picks_from(0, 2)},
+                                            {picks_from(1, 0), picks_from(1, 1), picks_from(1, 2)},
+                                            {picks_from(2, 0), picks_from(2, 1), picks_from(2, 2)}};
 
 // All ones in each word of output vector j that comes from `from`.
-constexpr Words words_from(int j, int from) noexcept {
-  Words w{};
+constexpr VectorWords words_from(int j, int from) noexcept {
+  VectorWords w{};
   for (int i = 0; i < 8; ++i) w.word[i] = word_source(8 * j + i).from == from ? -1 : 0;
   return w;
 }
 
-constexpr Words second_pair_words[3] = {words_from(0, 1), words_from(1, 1), words_from(2, 1)};
-constexpr Words decimal_words[3] = {words_from(0, 2), words_from(1, 2), words_from(2, 2)};
-
-[[gnu::target("avx2")]] inline __m256i picked(__m256i v, const Words& w) noexcept {
-  return _mm256_permutevar8x32_epi32(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(w.word)));
-}
+constexpr VectorWords second_pair_words[3] = {words_from(0, 1), words_from(1, 1), words_from(2, 1)};
+constexpr VectorWords decimal_words[3] = {words_from(0, 2), words_from(1, 2), words_from(2, 2)};
 
 // The four digits of each 32-bit lane's number below 10^4, one to a byte,
 // the first in the lowest (the order they are written in): the halves of
@@ -340,11 +332,10 @@ constexpr Words decimal_words[3] = {words_from(0, 2), words_from(1, 2), words_fr
       whole_characters(_mm256_unpacklo_epi32(first_four, next_four), _mm256_unpacklo_epi32(negative, negative)),
       whole_characters(_mm256_unpackhi_epi32(first_four, next_four), _mm256_unpackhi_epi32(negative, negative))};
   for (int j = 0; j < 3; ++j) {
-    const __m256i from_pairs =
-        _mm256_blendv_epi8(picked(pairs[0], output_picks[j][0]), picked(pairs[1], output_picks[j][1]),
-                           _mm256_load_si256(reinterpret_cast<const __m256i*>(second_pair_words[j].word)));
-    const __m256i out = _mm256_blendv_epi8(from_pairs, picked(decimals, output_picks[j][2]),
-                                           _mm256_load_si256(reinterpret_cast<const __m256i*>(decimal_words[j].word)));
+    const __m256i from_pairs = _mm256_blendv_epi8(
+        picked(pairs[0], output_picks[j][0]), picked(pairs[1], output_picks[j][1]), vector_of(second_pair_words[j]));
+    const __m256i out =
+        _mm256_blendv_epi8(from_pairs, picked(decimals, output_picks[j][2]), vector_of(decimal_words[j]));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(fields + 32 * j), out);
   }
   return true;
