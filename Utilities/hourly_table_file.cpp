@@ -76,7 +76,7 @@ std::string locations_in_note(const Configuration& c, std::span<const std::size_
 // as it goes: a file that does not fit stops the run before anything is
 // written.
 void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& path, RowValues values) {
-  TextFile file;
+  TextFile& file = t.reader;
   if (!ok(file.open(path, OpenMode::ReadExisting, table_name(c)))) {
     cannot_open(io, c, "Problems opening :", 40, file.reason());
   }
@@ -180,8 +180,8 @@ void create(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& p
 // step with the rewrite, which asks for them by rising row number.
 class RowsInFile {
  public:
-  RowsInFile(RunIo& io, const Configuration& c, const HourlyTable& t)
-      : io_(io), c_(c), t_(t), reading_(t.rows_in_file > 0) {
+  RowsInFile(RunIo& io, const Configuration& c, HourlyTable& t)
+      : io_(io), c_(c), t_(t), reading_(t.rows_in_file > 0), file_(t.reader) {
     if (!reading_) return;
     const IoStatus opened = file_.open(path_in_run(io, c.OUTPUTFILENAME), OpenMode::ReadExisting, table_name(c));
     if (opened == IoStatus::FileNotFound) changed();
@@ -225,7 +225,7 @@ class RowsInFile {
   const Configuration& c_;
   const HourlyTable& t_;
   bool reading_;  // rows were left in the file when the rewrite began
-  TextFile file_;
+  TextFile& file_;
   std::int32_t row_ = 0;
   RecordDigest digest_;
 };

@@ -88,6 +88,10 @@ struct HourlyTable {
   std::vector<bool> in_file;
   std::int32_t rows_in_file = 0;
   RecordDigest in_file_digest;
+  // The table file's reader: the load reads through it, and the rewrite
+  // reads the rows left in the file through it again, so that its buffer
+  // is taken from the system once.
+  TextFile reader;
 
   HourlyTable();
   std::span<float> row(std::int32_t k) noexcept {

@@ -167,6 +167,9 @@ IoStatus TextFile::start_writing() {
   begin_ = end_ = 0;
   in_offset_ = pos;
   writing_ = true;
+  // Records are written out before the buffer passes a chunk: its memory is
+  // taken once, not grown by copies.
+  out_.reserve(write_chunk);
   if (last_unterminated_) out_ += "\r\n";  // the new line starts on a line of its own
   last_unterminated_ = false;
   return IoStatus::Ok;
