@@ -11,11 +11,7 @@
 namespace kestrune {
 
 HourlyTable::HourlyTable()
-    : DATE_TIME(static_cast<std::size_t>(max_rows) + 2), in_file(static_cast<std::size_t>(max_rows) + 2, false) {
-  // Labels hold character code 0 until a row is first named; slot 0 is unused
-  // and slot 8785 has no row of FLOW.
-  for (auto& label : DATE_TIME) label.fill('\0');
-}
+    : DATE_TIME(static_cast<std::size_t>(max_rows) + 2), in_file(static_cast<std::size_t>(max_rows) + 2, false) {}
 
 void set_up_year(HourlyTable& t, std::int32_t year) noexcept {
   t.YEAR_HOURS = hours_in_year(year);

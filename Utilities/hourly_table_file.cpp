@@ -123,13 +123,19 @@ void load(RunIo& io, const Configuration& c, HourlyTable& t, const fs::path& pat
     const auto line = static_cast<std::int32_t>(file.records_read());
     if (values == RowValues::LeftInFile && record.size() >= needed && canonical_row(record, nl) &&
         !label_has_control_character(record.data())) {
-      // The row reads back to its own text: only its label is read now.
-      t.label(k).assign(record.substr(0, table_label_width));
+      // The row reads back to its own text: it stays in the file, label and
+      // values, and only its label is checked now.
       t.in_file[static_cast<std::size_t>(k)] = true;
       ++t.rows_in_file;
       t.in_file_digest.add(record);
-    } else if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
-               shape.fault != RowShape::Fault::None) {
+      if (const TableLabel label(record.substr(0, table_label_width)); !labels.fits(label.view(), k)) {
+        stop_on_data_error(label_mismatch(label.view(), k, line, year, names));
+      }
+      ++k;
+      continue;
+    }
+    if (const RowShape shape = read_table_row(record, needed, t.label(k), t.row(k), unreadable);
+        shape.fault != RowShape::Fault::None) {
       stop_on_data_error(row_shape_message(io.program, shape, names.table, static_cast<std::size_t>(line), c.GNAME));
     } else if (!unreadable.empty()) {
       say(io, {out("Unreadable value kept as missing at line "), out(line), out(locations_in_note(c, unreadable))});
@@ -230,15 +236,23 @@ class RowsInFile {
   RecordDigest digest_;
 };
 
+// A row left in the file has its label in its record until a record
+// merged into it names it: the label the row has now.
+void name_row_from_file(HourlyTable& t, std::string_view record, std::int32_t k) {
+  if (t.label(k).data()[0] == '\0') t.label(k).assign(record.substr(0, table_label_width));
+}
+
 // Makes row k, if the load left it in the file, either a row to copy (true:
 // its record is in `record`) or an ordinary row with its values read now.
 // `merged` says whether a record touches the row; a row whose label a
-// record gave it is touched too.
+// record gave it is touched too (a row no record touches has its label in
+// its record).
 bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std::string_view& record) {
   const auto at = static_cast<std::size_t>(k);
   if (!t.in_file[at]) return false;
   record = rows.record(k);
-  if (!merged && std::memcmp(record.data(), t.label(k).data(), table_label_width) == 0) return true;
+  if (!merged) return true;
+  name_row_from_file(t, record, k);
   read_canonical_row(record, t.row(k));
   t.in_file[at] = false;
   --t.rows_in_file;
@@ -253,7 +267,7 @@ bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std
 void splice_row(std::string& text, std::vector<float>& values, std::string_view record, const HourlyTable& t,
                 const ProviderData& p, std::int32_t k) {
   text.assign(record);
-  std::memcpy(text.data(), t.label(k).data(), table_label_width);
+  if (t.label(k).data()[0] != '\0') std::memcpy(text.data(), t.label(k).data(), table_label_width);
   if (!p.has_row(k)) return;
   const std::span<const float> provider = p.row(k);
   const std::size_t nl = t.JENTRY.size();

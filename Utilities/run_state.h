@@ -20,6 +20,7 @@
 #include "Utilities/run_io.h"
 #include "Utilities/run_locks.h"
 #include "Utilities/unset_floats.h"
+#include "Utilities/zeroed_array.h"
 #include "tablefile/table_format.h"
 #include "textrecords/fixed_text.h"
 #include "textrecords/record_digest.h"
@@ -78,7 +79,12 @@ struct HourlyTable {
   // number, compared and used as an index, never printed or written: an
   // integer holds it.
   std::vector<std::int32_t> JENTRY;
-  std::vector<TableLabel> DATE_TIME;
+  // Each label holds character code 0 until the row is named (by the load,
+  // a record, the creation or the gap fill); slot 0 is unused and slot 8785
+  // has no row of FLOW.  A row the load leaves in the file keeps its label
+  // there, in its record, and is named here only by a record merged into it:
+  // the labels' pages are then taken only where a row is named.
+  ZeroedArray<TableLabel> DATE_TIME;
   // The rows whose values a merge's load left in the file (in_file[k] for
   // row k): their text there is exactly what writing their values gives, so
   // the rewrite copies it as it stands, or reads the values then for a row

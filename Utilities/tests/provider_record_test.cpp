@@ -246,7 +246,7 @@ RoadResult read_by_road(const std::filesystem::path& path, std::size_t columns, 
       result.QVFLOW.insert(result.QVFLOW.end(), columns, -999.0F);
     }
   }
-  result.labels = t.DATE_TIME;
+  result.labels.assign(t.DATE_TIME.begin(), t.DATE_TIME.end());
   return result;
 }
 
