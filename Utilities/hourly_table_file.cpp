@@ -236,23 +236,17 @@ class RowsInFile {
   RecordDigest digest_;
 };
 
-// A row left in the file has its label in its record until a record
-// merged into it names it: the label the row has now.
-void name_row_from_file(HourlyTable& t, std::string_view record, std::int32_t k) {
-  if (t.label(k).data()[0] == '\0') t.label(k).assign(record.substr(0, table_label_width));
-}
-
 // Makes row k, if the load left it in the file, either a row to copy (true:
 // its record is in `record`) or an ordinary row with its values read now.
-// `merged` says whether a record touches the row; a row whose label a
-// record gave it is touched too (a row no record touches has its label in
-// its record).
+// `merged` says whether a record touches the row.  A row left in the file
+// has its label in its record; only a record stored in the row names it
+// anew (store_record names the row with its values), so a row no record
+// touches keeps its label and one a record touches has the record's.
 bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std::string_view& record) {
   const auto at = static_cast<std::size_t>(k);
   if (!t.in_file[at]) return false;
   record = rows.record(k);
   if (!merged) return true;
-  name_row_from_file(t, record, k);
   read_canonical_row(record, t.row(k));
   t.in_file[at] = false;
   --t.rows_in_file;
@@ -267,7 +261,7 @@ bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std
 void splice_row(std::string& text, std::vector<float>& values, std::string_view record, const HourlyTable& t,
                 const ProviderData& p, std::int32_t k) {
   text.assign(record);
-  if (t.label(k).data()[0] != '\0') std::memcpy(text.data(), t.label(k).data(), table_label_width);
+  std::memcpy(text.data(), t.label(k).data(), table_label_width);
   if (!p.has_row(k)) return;
   const std::span<const float> provider = p.row(k);
   const std::size_t nl = t.JENTRY.size();
