@@ -2,6 +2,7 @@
 #include "Utilities/hourly_table_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -255,9 +256,13 @@ bool copy_row(HourlyTable& t, RowsInFile& rows, std::int32_t k, bool merged, std
 
 // Row k, left in the file and merged into, as writing its merged values
 // gives it, without reading them: its text with the label the row has now
-// and each cell the merge replaces written anew (runs of neighbours at
-// once, through `values`, NL floats).  Every other cell reads back to its
-// own text, so it stands as it is.
+// and each cell the merge replaces written anew.  Every other cell reads
+// back to its own text, so it stands as it is.  The cells are written
+// through `values` (NL floats) in as few calls as the row allows: when the
+// merge replaces at least half of them, the whole row at once (a cell it
+// keeps is written as minus zero, then given back its text from the
+// record), since eight neighbours go as one step; otherwise each run of
+// replaced neighbours on its own.
 void splice_row(std::string& text, std::vector<float>& values, std::string_view record, const HourlyTable& t,
                 const ProviderData& p, std::int32_t k) {
   text.assign(record);
@@ -265,17 +270,36 @@ void splice_row(std::string& text, std::vector<float>& values, std::string_view 
   if (!p.has_row(k)) return;
   const std::span<const float> provider = p.row(k);
   const std::size_t nl = t.JENTRY.size();
-  const auto replaced = [&](std::size_t i) { return merged_value(provider, t.JENTRY, i, values[i]); };
+  // A value the merge takes is above zero, so a kept cell is the one whose
+  // value has its sign bit set.
+  std::size_t replaced = 0;
+  for (std::size_t i = 0; i < nl; ++i) {
+    if (merged_value(provider, t.JENTRY, i, values[i])) {
+      ++replaced;
+    } else {
+      values[i] = -0.0F;
+    }
+  }
+  const auto kept = [&](std::size_t i) { return std::signbit(values[i]); };
+  char* const cells = text.data() + table_label_width;
+  const auto cell = [](std::size_t i) { return i * table_value_width; };
+  if (replaced == 0) return;
+  if (2 * replaced >= nl) {
+    write_real_fields_over(cells, values.data(), nl, table_value_width, table_value_decimals);
+    for (std::size_t i = 0; i < nl; ++i) {
+      if (kept(i)) std::memcpy(cells + cell(i), record.data() + table_label_width + cell(i), table_value_width);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < nl;) {
-    if (!replaced(i)) {
+    if (kept(i)) {
       ++i;
       continue;
     }
     std::size_t end = i + 1;
-    while (end < nl && replaced(end)) ++end;
-    write_real_fields_over(text.data() + table_label_width + i * table_value_width, values.data() + i, end - i,
-                           table_value_width, table_value_decimals);
-    i = end + 1;  // cell `end`, if any, is not replaced
+    while (end < nl && !kept(end)) ++end;
+    write_real_fields_over(cells + cell(i), values.data() + i, end - i, table_value_width, table_value_decimals);
+    i = end + 1;  // cell `end`, if any, is kept
   }
 }
 

@@ -408,6 +408,57 @@ TEST_F(TableFile, ASplicedRowIsTheRowItsMergedValuesWrite) {
   EXPECT_EQ(rows[24], table_row("2024-01-01 24:00", {"32.000", "24.000", "31.000"}));
 }
 
+// A spliced row is written whole when the merge replaces at least half of
+// its cells (the kept ones given back their text) and by runs of replaced
+// neighbours otherwise; on a wider table, every shape of row either way must
+// give what reading, merging and writing the row gives.  In each pattern R
+// is a cell the provider replaces, K one it keeps (-999).
+TEST_F(TableFile, SplicedRowsOfEveryShapeAreTheRowsTheirValuesWrite) {
+  const std::vector<std::string> patterns = {
+      "RRRRRRRRRRRRRRRRRRRR",  // all: eight at a time and the last four
+      "RRRRRRRRRRKKKKKKKKKK",  // half: the whole row
+      "KRRKRRRRRRRRKRRRRRRK",  // most, kept ones between
+      "KRRKRKKRRRKKKKKKKKRK",  // runs of one, two and three
+      "KKKKKKKKKKKKKKKKKKKR",  // one, the last
+      "RKKKKKKKKKKKKKKKKKKK",  // one, the first
+  };
+  std::vector<std::string> names;
+  for (int i = 1; i <= 20; ++i) names.push_back("G" + std::string(i < 10 ? "00" : "0") + std::to_string(i));
+  write("2024_Kestrune.cfg", configuration("provider_hourly.txt", "table_2024.txt", names));
+  std::vector<std::string> table = placeholder_table(8784, names);
+  std::string provider;
+  for (const auto& name : names) provider += name + " ";
+  provider.back() = '\n';
+  for (std::size_t r = 0; r < patterns.size(); ++r) {
+    std::string row = "2024-01-01 0" + std::to_string(r + 1) + ":00";
+    provider += row;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      row += right(std::to_string(100 * r + i) + ".125", 12);
+      provider += patterns[r][i] == 'R' ? " " + std::to_string(i + 1) + "." + std::to_string(r) + "5" : " -999";
+    }
+    table[r + 1] = row;
+    provider += "\n";
+  }
+  const auto fresh = [&] {
+    write("table_2024.txt", file_text(table));
+    write("provider_hourly.txt", provider);
+  };
+
+  fresh();
+  const RunOutcome spliced = run();
+  const std::string spliced_table = read("table_2024.txt");
+  fresh();
+  const RunOutcome read_and_written = run_with(false, std::string("changes.csv"));
+
+  EXPECT_EQ(spliced.status, 0) << spliced.errors;
+  EXPECT_EQ(read_and_written.status, 0) << read_and_written.errors;
+  EXPECT_TRUE(same_text(spliced_table, read("table_2024.txt")));
+  const std::vector<std::string> rows = file_lines("table_2024.txt");
+  ASSERT_GT(rows.size(), patterns.size());
+  // Row 4: kept, replaced, replaced, kept, ...
+  EXPECT_EQ(rows[4].substr(0, 64), "2024-01-01 04:00     300.125       2.350       3.350     303.125");
+}
+
 TEST_F(TableFile, CopiedRowsCountAsKeptInTheChanges) {
   write_configuration();
   write("provider_hourly.txt", "RIV1 CRK3\n2024-01-01 05:00 7.25 3\n2024-01-01 06:00 8 -5\n");
