@@ -112,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #if defined(__SSE2__)
     plain_token_sse2,
 #endif
+#if defined(KESTRUNE_AVX2_ROADS)
+    has_avx2() ? plain_token_avx2 : plain_token,
+#endif
   };
   for (const auto road : roads) {
     float taken = 12345.0F;

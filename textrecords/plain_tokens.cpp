@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textrecords/avx2_roads.h"
 #include "textrecords/characters.h"
 #include "textrecords/digit_blocks.h"
 #include "textrecords/short_decimal.h"
@@ -122,6 +123,63 @@ namespace {
 }
 #endif
 
+#if defined(KESTRUNE_AVX2_ROADS)
+// For token_avx2: the byte shuffle that takes a token's digits out of its
+// first sixteen characters, skipping the period, into the top of eight bytes
+// with zeros below them, for each length of token (1 to 9) and place of its
+// period (10 for none).  Entry 11 x length + place; a byte of 0x80 gives zero.
+constexpr std::size_t no_period = 10;
+
+struct DigitShuffles {
+  std::uint64_t pick[11 * 10] = {};
+  constexpr DigitShuffles() {
+    for (std::size_t length = 1; length <= 9; ++length) {
+      for (std::size_t place = 0; place <= no_period; ++place) {
+        if (place < no_period && place >= length) continue;
+        std::uint64_t word = 0;
+        std::size_t from = length;  // the digits from the last one down
+        for (std::size_t k = 8; k-- > 0;) {
+          if (from > 0 && from - 1 == place) --from;
+          const std::uint64_t index = from > 0 ? --from : 0x80;
+          word |= index << (8 * k);
+        }
+        pick[11 * length + place] = word;
+      }
+    }
+  }
+};
+constexpr DigitShuffles digit_shuffles;
+
+// token_by_end with AVX2's instructions on sixteen characters: the digits
+// taken out by one byte shuffle (DigitShuffles), then made pairs, groups of
+// four and the number by two multiply-adds and one multiplication.  Takes the
+// same tokens and gives the same values.
+[[gnu::target("avx2")]] inline std::size_t token_avx2(const char* p, float& value) noexcept {
+  const char first = *p;
+  const bool negative = first == '-';
+  const std::size_t has_sign = negative || first == '+' ? 1 : 0;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + has_sign));
+  const __m128i v = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v);
+  const __m128i period = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+  const auto run = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, period)));
+  const auto length = static_cast<unsigned>(std::countr_zero(~run));  // 0 to 16
+  const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(period)) & ((1U << length) - 1);
+  const unsigned count = length - (points != 0 ? 1 : 0);
+  if ((points & (points - 1)) != 0 || count - 1 >= 8) return 0;  // two periods; no digit or more than eight
+  const auto place = points != 0 ? static_cast<unsigned>(std::countr_zero(points)) : unsigned{no_period};
+  const __m128i pick = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digit_shuffles.pick + 11 * length + place));
+  const __m128i digits = _mm_shuffle_epi8(v, pick);
+  const __m128i pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010A));  // 10 x first + second
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 x first pair + second
+  const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(fours));
+  const std::uint64_t whole = (halves & 0xFFFFFFFFU) * 10000 + (halves >> 32);
+  const int scale = points != 0 ? static_cast<int>(length - 1 - place) : 0;
+  if (!exact_quotient(whole, scale, negative, value)) return 0;
+  return length + has_sign;
+}
+#endif
+
 // The values a token at a time, each by `token` where it decides and by
 // short_decimal where it does not; `text` has plain_token_reach readable
 // characters after it and, for token_by_end, plain_token_lead before it.
@@ -154,9 +212,19 @@ std::size_t plain_token(const char* p, float& value) noexcept { return token_in_
 std::size_t plain_token_sse2(const char* p, float& value) noexcept { return token_by_end(p, value); }
 #endif
 
+#if defined(KESTRUNE_AVX2_ROADS)
+std::size_t plain_token_avx2(const char* p, float& value) noexcept { return token_avx2(p, value); }
+
+namespace {
+[[gnu::target("avx2")]] bool padded_values_avx2(std::string_view text, std::span<float> values) noexcept {
+  return padded_values<token_avx2>(text, values);
+}
+}  // namespace
+#endif
+
 // The text is copied once, with blanks around it, so that every token has
 // the characters its conversion loads.
-bool convert_plain_values(std::string_view text, std::span<float> values) noexcept {
+bool convert_plain_values(std::string_view text, std::span<float> values, TokenRoads roads) noexcept {
   if (text.size() > longest_padded_text) return convert_plain_values_one_by_one(text, values);
   char padded[plain_token_lead + longest_padded_text + plain_token_reach];
   std::memset(padded, ' ', plain_token_lead);
@@ -164,6 +232,11 @@ bool convert_plain_values(std::string_view text, std::span<float> values) noexce
     std::memcpy(padded + plain_token_lead, text.data(), text.size());  // an empty view may hold no pointer
   std::memset(padded + plain_token_lead + text.size(), ' ', plain_token_reach);
   const std::string_view copy(padded + plain_token_lead, text.size());
+#if defined(KESTRUNE_AVX2_ROADS)
+  if (roads == TokenRoads::Quickest && has_avx2()) return padded_values_avx2(copy, values);
+#else
+  (void)roads;
+#endif
 #if defined(__SSE2__)
   return padded_values<token_by_end>(copy, values);
 #else

@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "textrecords/avx2_roads.h"
+
 namespace kestrune {
 
 // How many characters from a token's first the conversions below may load,
@@ -36,11 +38,26 @@ std::size_t plain_token(const char* p, float& value) noexcept;
 std::size_t plain_token_sse2(const char* p, float& value) noexcept;
 #endif
 
+#if defined(KESTRUNE_AVX2_ROADS)
+// The same with AVX2 (for a machine that has it: has_avx2), taking the same
+// tokens and giving the same values: the digits taken out of the token's
+// first sixteen characters by one byte shuffle and converted by
+// multiply-adds.
+std::size_t plain_token_avx2(const char* p, float& value) noexcept;
+#endif
+
+// Which token road convert_plain_values may take: the quickest the machine
+// has (AVX2 where it may), or none that needs AVX2, so that tests on a
+// machine with AVX2 check the others too.
+enum class TokenRoads { Quickest, WithoutAvx2 };
+
 // Converts the first values.size() values of `text` into `values`: a token at
-// a time by plain_token_sse2 (or plain_token where the machine has no SSE2),
-// short_decimal where that does not decide.  False
-// when they are not all plain numbers (some values may have been written).
-bool convert_plain_values(std::string_view text, std::span<float> values) noexcept;
+// a time by plain_token_avx2, plain_token_sse2 or plain_token, the quickest
+// the machine has and `roads` allows, short_decimal where that does not
+// decide.  False when they are not all plain numbers (some values may have
+// been written).
+bool convert_plain_values(std::string_view text, std::span<float> values,
+                          TokenRoads roads = TokenRoads::Quickest) noexcept;
 
 // The same with short_decimal alone, character by character: the rule the one
 // above shortcuts.

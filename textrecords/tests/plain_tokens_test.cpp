@@ -73,6 +73,9 @@ std::vector<std::pair<const char*, TokenRoad>> roads() {
 #if defined(__SSE2__)
   r.emplace_back("sse2", plain_token_sse2);
 #endif
+#if defined(KESTRUNE_AVX2_ROADS)
+  if (has_avx2()) r.emplace_back("avx2", plain_token_avx2);
+#endif
   return r;
 }
 
@@ -80,7 +83,7 @@ TEST(PlainToken, TakesThePlainTokensOfUpToEightDigitsAsShortDecimalDoes) {
   struct Case {
     const char* token;
     bool words;  // decided by plain_token (else left to short_decimal)
-    bool sse2;   // decided by plain_token_sse2
+    bool sse2;   // decided by plain_token_sse2 and plain_token_avx2
   };
   const Case cases[] = {
       {"-999", true, true},         {"0", true, true},
@@ -181,12 +184,16 @@ TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
     const auto exact = std::make_unique<char[]>(text.size() + 1);  // nothing readable after the text
     std::memcpy(exact.get(), text.data(), text.size());
     const std::string_view view(exact.get(), text.size());
-    std::vector<float> quick(count, 47.0F), rule(count, 47.0F);
-    const bool taken = convert_plain_values(view, quick);
-    ASSERT_EQ(taken, convert_plain_values_one_by_one(view, rule)) << '"' << text << "\" " << count;
-    if (!taken) continue;
+    std::vector<float> rule(count, 47.0F);
+    const bool plain_text = convert_plain_values_one_by_one(view, rule);
+    for (const TokenRoads roads : {TokenRoads::Quickest, TokenRoads::WithoutAvx2}) {
+      std::vector<float> quick(count, 47.0F);
+      ASSERT_EQ(convert_plain_values(view, quick, roads), plain_text) << '"' << text << "\" " << count;
+      if (!plain_text) continue;
+      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(bits(quick[i]), bits(rule[i])) << '"' << text << '"';
+    }
+    if (!plain_text) continue;
     ++plain;
-    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(bits(quick[i]), bits(rule[i])) << '"' << text << '"';
     EXPECT_TRUE(check_plain_values(view, count)) << '"' << text << '"';
   }
   EXPECT_GT(plain, 20000);
