@@ -124,18 +124,25 @@ namespace {
 #endif
 
 #if defined(KESTRUNE_AVX2_ROADS)
-// For token_avx2: the byte shuffle that takes a token's digits out of its
-// first sixteen characters, skipping the period, into the top of eight bytes
-// with zeros below them, for each length of token (1 to 9) and place of its
-// period (10 for none).  Entry 11 x length + place; a byte of 0x80 gives zero.
-constexpr std::size_t no_period = 10;
+// For digits_value: for each run of 0 to 16 digits and periods (`length`)
+// and place of its one period (16 for none), the byte shuffle that takes its
+// digits, the period skipped, into the top of eight bytes with zeros below
+// them (a byte of 0x80 gives zero), and how many digits follow the period;
+// -1 where the run has no digit or more than eight.  Entry 17 x length + place.
+constexpr std::size_t no_period = 16;
 
 struct DigitShuffles {
-  std::uint64_t pick[11 * 10] = {};
+  std::uint64_t pick[17 * 17] = {};
+  std::int8_t scale[17 * 17] = {};
   constexpr DigitShuffles() {
-    for (std::size_t length = 1; length <= 9; ++length) {
+    for (std::size_t length = 0; length <= 16; ++length) {
       for (std::size_t place = 0; place <= no_period; ++place) {
-        if (place < no_period && place >= length) continue;
+        const std::size_t entry = 17 * length + place;
+        const bool has_period = place < length;
+        const std::size_t count = length - (has_period ? 1 : 0);
+        scale[entry] = -1;
+        if ((place != no_period && !has_period) || count == 0 || count > 8) continue;
+        scale[entry] = static_cast<std::int8_t>(has_period ? length - 1 - place : 0);
         std::uint64_t word = 0;
         std::size_t from = length;  // the digits from the last one down
         for (std::size_t k = 8; k-- > 0;) {
@@ -143,40 +150,151 @@ struct DigitShuffles {
           const std::uint64_t index = from > 0 ? --from : 0x80;
           word |= index << (8 * k);
         }
-        pick[11 * length + place] = word;
+        pick[entry] = word;
       }
     }
   }
 };
 constexpr DigitShuffles digit_shuffles;
 
-// token_by_end with AVX2's instructions on sixteen characters: the digits
-// taken out by one byte shuffle (DigitShuffles), then made pairs, groups of
-// four and the number by two multiply-adds and one multiplication.  Takes the
-// same tokens and gives the same values.
+// The sixteen characters from q: their values less '0' (a digit's value
+// for a digit), and which are digits or periods and which periods.
+struct SixteenCharacters {
+  __m128i values;
+  unsigned digits_or_periods;
+  unsigned periods;
+};
+
+[[gnu::target("avx2")]] inline SixteenCharacters sixteen_characters(const char* q) noexcept {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i v = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v);
+  const __m128i period = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+  return {v, static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, period))),
+          static_cast<unsigned>(_mm_movemask_epi8(period))};
+}
+
+// The value of the first `length` characters of c, all digits or periods
+// (0 to 16 of them): when they hold one to eight digits and one period at
+// most, the float short_decimal gives and true; else, or for a tie, false.
+// The digits are taken out by one byte shuffle (DigitShuffles), then made
+// pairs, groups of four and the number by two multiply-adds and one
+// multiplication.
+[[gnu::target("avx2")]] inline bool digits_value(const SixteenCharacters& c, unsigned length, bool negative,
+                                                 float& value) noexcept {
+  const unsigned points = c.periods & ((1U << length) - 1);
+  if ((points & (points - 1)) != 0) return false;  // two periods
+  const auto place = static_cast<unsigned>(std::countr_zero(points | 1U << no_period));
+  const std::size_t entry = 17 * length + place;
+  const int scale = digit_shuffles.scale[entry];
+  if (scale < 0) return false;  // no digit, or more than eight
+  const __m128i pick = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digit_shuffles.pick + entry));
+  const __m128i digits = _mm_shuffle_epi8(c.values, pick);
+  const __m128i pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010A));   // 10 x first + second
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));   // 100 x first pair + second
+  const __m128i halves = _mm_packus_epi32(fours, fours);                     // each below 10^4
+  const __m128i whole = _mm_madd_epi16(halves, _mm_set1_epi32(0x00012710));  // 10^4 x first half + second
+  const double quotient = _mm_cvtsd_f64(_mm_cvtepi32_pd(whole)) / exact_powers_of_ten[scale];
+  // As exact_quotient: the 29 bits a float does not keep are exactly one half.
+  if ((std::bit_cast<std::uint64_t>(quotient) & 0x1fffffffu) == 0x10000000u) return false;
+  const auto f = static_cast<float>(quotient);
+  value = negative ? -f : f;
+  return true;
+}
+
+// token_by_end with AVX2's instructions on sixteen characters (digits_value).
+// Takes the same tokens and gives the same values.
 [[gnu::target("avx2")]] inline std::size_t token_avx2(const char* p, float& value) noexcept {
   const char first = *p;
   const bool negative = first == '-';
   const std::size_t has_sign = negative || first == '+' ? 1 : 0;
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + has_sign));
-  const __m128i v = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v);
-  const __m128i period = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
-  const auto run = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, period)));
-  const auto length = static_cast<unsigned>(std::countr_zero(~run));  // 0 to 16
-  const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(period)) & ((1U << length) - 1);
-  const unsigned count = length - (points != 0 ? 1 : 0);
-  if ((points & (points - 1)) != 0 || count - 1 >= 8) return 0;  // two periods; no digit or more than eight
-  const auto place = points != 0 ? static_cast<unsigned>(std::countr_zero(points)) : unsigned{no_period};
-  const __m128i pick = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digit_shuffles.pick + 11 * length + place));
-  const __m128i digits = _mm_shuffle_epi8(v, pick);
-  const __m128i pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010A));  // 10 x first + second
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 x first pair + second
-  const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(fours));
-  const std::uint64_t whole = (halves & 0xFFFFFFFFU) * 10000 + (halves >> 32);
-  const int scale = points != 0 ? static_cast<int>(length - 1 - place) : 0;
-  if (!exact_quotient(whole, scale, negative, value)) return 0;
+  const SixteenCharacters c = sixteen_characters(p + has_sign);
+  const auto length = static_cast<unsigned>(std::countr_zero(~c.digits_or_periods));  // 0 to 16
+  if (!digits_value(c, length, negative, value)) return 0;
   return length + has_sign;
+}
+
+// The blanks and tabs among the 32 characters from p, bit i for character i.
+[[gnu::target("avx2")]] inline std::uint64_t blank_bits32_avx2(const char* p) noexcept {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i blank =
+      _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(blank));
+}
+
+// Where the tokens of a block of 64 characters start and end, one bit per
+// character: a start is a character that is no blank after one that is, an
+// end the first blank after a token.  `before`: whether the character
+// before the block is in a token.
+struct TokenBits {
+  std::uint64_t token;
+  std::uint64_t starts;
+  std::uint64_t ends;
+};
+
+[[gnu::target("avx2")]] inline TokenBits token_bits(const char* block, std::uint64_t before) noexcept {
+  const std::uint64_t token = ~(blank_bits32_avx2(block) | blank_bits32_avx2(block + 32) << 32);
+  const std::uint64_t after_token = (token << 1) | before;
+  return {token, token & ~after_token, ~token & after_token};
+}
+
+// One token of `length` characters at t, all those between two blanks
+// (`last`: the last value asked for): its value into `value`.  A token of
+// one sign at most and digits and periods only goes to digits_value; any
+// other, and one digits_value does not decide, to short_decimal, which must
+// take it whole (or, for the last value, up to a character that ends a
+// value) for the text to be plain.
+[[gnu::target("avx2")]] inline bool token_value_avx2(const char* t, std::size_t length, const char* end, bool last,
+                                                     float& value) noexcept {
+  const char first = *t;
+  const bool negative = first == '-';
+  const std::size_t has_sign = negative || first == '+' ? 1 : 0;
+  const std::size_t n = length - has_sign;
+  if (n <= 16) {
+    const SixteenCharacters c = sixteen_characters(t + has_sign);
+    const unsigned inside = (1U << n) - 1;
+    if ((~c.digits_or_periods & inside) == 0 && digits_value(c, static_cast<unsigned>(n), negative, value)) return true;
+  }
+  const std::size_t used = short_decimal(t, end, value);
+  if (used == 0) return false;
+  return last ? t + used == end || ends_value(t[used]) : used == length;
+}
+
+// The values of the padded copy at s (size characters, then blanks to the
+// end of the block after them and plain_token_reach more): the tokens'
+// bounds are found for a block of 64 characters at once, so that each token
+// is converted without waiting for the one before it.  Since tokens lie
+// between blanks, the blanks between values need no other check.
+[[gnu::target("avx2")]] bool line_values_avx2(const char* s, std::size_t size, std::span<float> values) noexcept {
+  if (values.empty()) return true;
+  if (size == 0 || is_blank(s[0])) return false;  // the text starts at its first value
+  const char* const end = s + size;
+  const std::size_t blocks = size / 64 + 1;  // the last holds the blank after the text
+  std::size_t i = 0;
+  TokenBits here = token_bits(s, 0);
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const char* const block = s + 64 * k;
+    const TokenBits next = k + 1 < blocks ? token_bits(block + 64, here.token >> 63) : TokenBits{0, 0, 0};
+    for (std::uint64_t starts = here.starts; starts != 0; starts &= starts - 1) {
+      const auto from = static_cast<std::size_t>(std::countr_zero(starts));
+      const std::uint64_t ends = here.ends & (~std::uint64_t{0} << from);
+      std::size_t to = 0;
+      if (ends != 0) {
+        to = static_cast<std::size_t>(std::countr_zero(ends));
+      } else if (next.ends != 0) {
+        to = 64 + static_cast<std::size_t>(std::countr_zero(next.ends));
+      } else {  // a token past the next block too
+        to = 128;
+        while (!is_blank(block[to])) ++to;
+      }
+      const bool last = i + 1 == values.size();
+      if (!token_value_avx2(block + from, to - from, end, last, values[i])) return false;
+      if (last) return true;
+      ++i;
+    }
+    here = next;
+  }
+  return false;  // fewer values than asked for
 }
 #endif
 
@@ -215,25 +333,22 @@ std::size_t plain_token_sse2(const char* p, float& value) noexcept { return toke
 #if defined(KESTRUNE_AVX2_ROADS)
 std::size_t plain_token_avx2(const char* p, float& value) noexcept { return token_avx2(p, value); }
 
-namespace {
-[[gnu::target("avx2")]] bool padded_values_avx2(std::string_view text, std::span<float> values) noexcept {
-  return padded_values<token_avx2>(text, values);
-}
-}  // namespace
 #endif
 
 // The text is copied once, with blanks around it, so that every token has
-// the characters its conversion loads.
+// the characters its conversion loads (and, for the AVX2 road, the block of
+// 64 after the text's last whole one is whole).
 bool convert_plain_values(std::string_view text, std::span<float> values, TokenRoads roads) noexcept {
   if (text.size() > longest_padded_text) return convert_plain_values_one_by_one(text, values);
-  char padded[plain_token_lead + longest_padded_text + plain_token_reach];
+  char padded[plain_token_lead + longest_padded_text + 64 + plain_token_reach];
   std::memset(padded, ' ', plain_token_lead);
   if (!text.empty())
     std::memcpy(padded + plain_token_lead, text.data(), text.size());  // an empty view may hold no pointer
-  std::memset(padded + plain_token_lead + text.size(), ' ', plain_token_reach);
+  const std::size_t blanks = 64 - text.size() % 64 + plain_token_reach;
+  std::memset(padded + plain_token_lead + text.size(), ' ', blanks);
   const std::string_view copy(padded + plain_token_lead, text.size());
 #if defined(KESTRUNE_AVX2_ROADS)
-  if (roads == TokenRoads::Quickest && has_avx2()) return padded_values_avx2(copy, values);
+  if (roads == TokenRoads::Quickest && has_avx2()) return line_values_avx2(copy.data(), copy.size(), values);
 #else
   (void)roads;
 #endif

@@ -51,11 +51,12 @@ std::size_t plain_token_avx2(const char* p, float& value) noexcept;
 // machine with AVX2 check the others too.
 enum class TokenRoads { Quickest, WithoutAvx2 };
 
-// Converts the first values.size() values of `text` into `values`: a token at
-// a time by plain_token_avx2, plain_token_sse2 or plain_token, the quickest
-// the machine has and `roads` allows, short_decimal where that does not
-// decide.  False when they are not all plain numbers (some values may have
-// been written).
+// Converts the first values.size() values of `text` into `values`.  With
+// AVX2, the tokens are found between blanks for 64 characters at once and
+// each is converted as plain_token_avx2 converts it, without waiting for the
+// one before; otherwise a token at a time by plain_token_sse2 or
+// plain_token.  short_decimal takes a token these do not decide.  False
+// when they are not all plain numbers (some values may have been written).
 bool convert_plain_values(std::string_view text, std::span<float> values,
                           TokenRoads roads = TokenRoads::Quickest) noexcept;
 

@@ -166,7 +166,10 @@ std::string random_values(std::mt19937& gen, std::size_t count) {
       text += (u(8) == 0 ? "-" : "") + std::to_string(u(kind == 1 ? 100000 : 100)) + "." + std::to_string(u(1000));
     }
   }
-  if (u(4) == 0) text += u(2) == 0 ? " rest" : ",x";
+  if (u(4) == 0) {
+    const unsigned rest = u(3);  // now and then a run of text past two blocks of 64 characters
+    text += rest == 0 ? " rest" : rest == 1 ? ",x" : "," + std::string(65 + u(140), 'x');
+  }
   if (u(5) == 0 && !text.empty()) {
     const char odd[] = {' ', ',', '/', 'x', '.', '-', '+', '1', '\xff'};
     text[u(static_cast<unsigned>(text.size()))] = odd[u(sizeof odd)];
@@ -197,6 +200,22 @@ TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
     EXPECT_TRUE(check_plain_values(view, count)) << '"' << text << '"';
   }
   EXPECT_GT(plain, 20000);
+  // Records of many values, their tokens across blocks of 64 characters.
+  int plain_many = 0;
+  for (int n = 0; n < 4000; ++n) {
+    const std::size_t columns = 10 + gen() % 60;
+    const std::string text = random_values(gen, columns);
+    std::vector<float> rule(columns, 47.0F);
+    const bool plain_text = convert_plain_values_one_by_one(text, rule);
+    for (const TokenRoads roads : {TokenRoads::Quickest, TokenRoads::WithoutAvx2}) {
+      std::vector<float> quick(columns, 47.0F);
+      ASSERT_EQ(convert_plain_values(text, quick, roads), plain_text) << '"' << text << '"';
+      if (!plain_text) continue;
+      for (std::size_t i = 0; i < columns; ++i) ASSERT_EQ(bits(quick[i]), bits(rule[i])) << '"' << text << '"';
+    }
+    plain_many += plain_text ? 1 : 0;
+  }
+  EXPECT_GT(plain_many, 1000);
   // Texts longer than the padded copy takes go one token at a time.
   for (int n = 0; n < 40; ++n) {
     const std::size_t columns = 500 + gen() % 500;
