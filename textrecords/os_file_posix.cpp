@@ -324,19 +324,30 @@ void remove_on_signal(const std::filesystem::path& path) {
   std::memcpy(pending_name, name.c_str(), name.size() + 1);
   pending = 1;
   const sigset_t set = guarded_set();
+  // One call a signal sets the handler and gives the action before it; the
+  // signals are held back meanwhile, so that none meets the handler where
+  // that action is put back.
+  sigset_t before;
+  bool held = false;
   for (int s = 1; s < NSIG; ++s) {
     const auto i = static_cast<std::size_t>(s);
     if (installed[i] || sigismember(&set, s) != 1) continue;
-    struct sigaction current {};
-    if (::sigaction(s, nullptr, &current) != 0) continue;
-    // A signal the process ignores (nohup, or SIGXFSZ here) stays ignored;
-    // one it already handles is left to its handler.
-    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
+    if (!held) held = ::pthread_sigmask(SIG_BLOCK, &set, &before) == 0;
     struct sigaction action {};
     action.sa_handler = remove_and_end;
     action.sa_mask = set;
-    installed[i] = ::sigaction(s, &action, &previous_actions[i]) == 0;
+    struct sigaction previous {};
+    if (::sigaction(s, &action, &previous) != 0) continue;
+    // A signal the process ignores (nohup, or SIGXFSZ here) stays ignored;
+    // one it already handles is left to its handler.
+    if (previous.sa_handler != SIG_DFL || (previous.sa_flags & SA_SIGINFO) != 0) {
+      (void)::sigaction(s, &previous, nullptr);
+      continue;
+    }
+    previous_actions[i] = previous;
+    installed[i] = true;
   }
+  if (held) (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 Descriptor create_guarded_temporary_beside(const std::filesystem::path& target, std::filesystem::path& created,

@@ -235,6 +235,38 @@ TEST_F(ReplacementFileTest, EverySignalThatEndsTheProcessRemovesTheTemporaryFile
   EXPECT_EQ(get(target_), "old\n");
 }
 
+// A signal the process ignores stays ignored and one it handles keeps its
+// handler once a replacement guards its temporary file; the others that end
+// the process get the guard's handler.
+TEST_F(ReplacementFileTest, IgnoredAndHandledSignalsKeepTheirActions) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction handle {};
+    handle.sa_handler = [](int) {};
+    if (::sigaction(SIGHUP, &ignore, nullptr) != 0 || ::sigaction(SIGUSR2, &handle, nullptr) != 0) ::_exit(2);
+    ReplacementFile file;
+    if (file.create(target_, "table.txt") != IoStatus::Ok) ::_exit(3);
+    struct sigaction hup {
+    }, usr2{}, term{};
+    (void)::sigaction(SIGHUP, nullptr, &hup);
+    (void)::sigaction(SIGUSR2, nullptr, &usr2);
+    (void)::sigaction(SIGTERM, nullptr, &term);
+    int wrong = 0;
+    if (hup.sa_handler != SIG_IGN) wrong |= 4;
+    if (usr2.sa_handler != handle.sa_handler) wrong |= 8;
+    if (term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) wrong |= 16;
+    ::_exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "4: SIGHUP no longer ignored, 8: SIGUSR2 lost its handler, 16: SIGTERM unguarded";
+}
+
 #ifndef _WIN32
 // A replacement killed outright (SIGKILL) leaves its temporary file and the
 // record of it; the next clear-up removes both, and nothing else: no file
