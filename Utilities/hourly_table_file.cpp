@@ -271,28 +271,23 @@ void splice_row(std::string& text, std::vector<float>& values, std::string_view 
   const std::span<const float> provider = p.row(k);
   const std::size_t nl = t.JENTRY.size();
   // A value the merge takes is above zero, so a kept cell is the one whose
-  // value has its sign bit set.  The cells go without a branch on their
-  // values, which a provider's missing values would make unforeseeable.
-  if (provider.empty()) return;
+  // value has its sign bit set.
   std::size_t replaced = 0;
   for (std::size_t i = 0; i < nl; ++i) {
-    values[i] = merged_or_minus_zero(provider, t.JENTRY, i);
-    replaced += std::signbit(values[i]) ? 0U : 1U;
+    if (merged_value(provider, t.JENTRY, i, values[i])) {
+      ++replaced;
+    } else {
+      values[i] = -0.0F;
+    }
   }
   const auto kept = [&](std::size_t i) { return std::signbit(values[i]); };
   char* const cells = text.data() + table_label_width;
-  const char* const cells_before = record.data() + table_label_width;
   const auto cell = [](std::size_t i) { return i * table_value_width; };
   if (replaced == 0) return;
   if (2 * replaced >= nl) {
     write_real_fields_over(cells, values.data(), nl, table_value_width, table_value_decimals);
     for (std::size_t i = 0; i < nl; ++i) {
-      // Every cell is written: a kept one from the record, a replaced one
-      // from itself.
-      const char* const from = kept(i) ? cells_before + cell(i) : cells + cell(i);
-      char own[table_value_width];
-      std::memcpy(own, from, table_value_width);
-      std::memcpy(cells + cell(i), own, table_value_width);
+      if (kept(i)) std::memcpy(cells + cell(i), record.data() + table_label_width + cell(i), table_value_width);
     }
     return;
   }

@@ -2,8 +2,6 @@
 // Matching configured locations to provider columns, and the merge rule.
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,21 +38,6 @@ inline bool merged_value(std::span<const float> provider, std::span<const std::i
   // Not a number is not greater than zero; infinity and values too large
   // for the table file are not taken either.
   return mergeable(value);
-}
-
-// merged_value for rows of many cells, without a branch on the values: the
-// value the merge takes into cell i, or minus zero for a cell it keeps (a
-// value it takes is above zero).  `provider` holds at least one value.
-inline float merged_or_minus_zero(std::span<const float> provider, std::span<const std::int32_t> JENTRY,
-                                  std::size_t i) noexcept {
-  const std::int32_t column = JENTRY[i];
-  // A location without a column reads the first one, and keeps its flow.
-  const float value = provider[static_cast<std::size_t>(std::max(column, 1) - 1)];
-  const bool taken = (column > 0) & (value > 0.0F) & (value < table_value_limit);
-  // The choice made on the bits: a compiler may make a conditional a branch.
-  const std::uint32_t keep = static_cast<std::uint32_t>(taken) - 1U;  // all ones for a kept cell
-  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(value) & ~keep) |
-                              (std::bit_cast<std::uint32_t>(-0.0F) & keep));
 }
 
 }  // namespace kestrune

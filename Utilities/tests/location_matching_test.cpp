@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -61,14 +60,6 @@ TEST(MergeRow, OnlyValuesGreaterThanZeroReplaceAFlow) {
     const std::int32_t jentry[] = {c.column};
     merge_row(flows, provider, jentry);
     EXPECT_EQ(flows[0], c.merged) << c.what;
-    // The form without branches for spliced rows: the value taken, or minus
-    // zero for a flow kept.
-    const float taken = merged_or_minus_zero(provider, jentry, 0);
-    if (c.merged == 7.0F) {
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(taken), std::bit_cast<std::uint32_t>(-0.0F)) << c.what;
-    } else {
-      EXPECT_EQ(taken, c.merged) << c.what;
-    }
   }
 }
 
