@@ -332,7 +332,6 @@ std::size_t plain_token_sse2(const char* p, float& value) noexcept { return toke
 
 #if defined(KESTRUNE_AVX2_ROADS)
 std::size_t plain_token_avx2(const char* p, float& value) noexcept { return token_avx2(p, value); }
-
 #endif
 
 // The text is copied once, with blanks around it, so that every token has

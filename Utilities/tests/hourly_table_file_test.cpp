@@ -25,7 +25,27 @@
 namespace kestrune::test {
 namespace {
 
-using TableFile = RunFixture;
+class TableFile : public RunFixture {
+ protected:
+  // The merge of `provider` into `table` both ways: spliced (a merge that
+  // notes no changes) and read, merged and written (one that notes them).
+  // Both succeed and give the same table, left in table_2024.txt.
+  void expect_spliced_as_read_and_written(const std::vector<std::string>& table, const std::string& provider) {
+    const auto fresh = [&] {
+      write("table_2024.txt", file_text(table));
+      write("provider_hourly.txt", provider);
+    };
+    fresh();
+    const RunOutcome spliced = run();
+    const std::string spliced_table = read("table_2024.txt");
+    fresh();
+    const RunOutcome read_and_written = run_with(false, std::string("changes.csv"));
+
+    EXPECT_EQ(spliced.status, 0) << spliced.errors;
+    EXPECT_EQ(read_and_written.status, 0) << read_and_written.errors;
+    EXPECT_TRUE(same_text(spliced_table, read("table_2024.txt")));
+  }
+};
 
 TEST_F(TableFile, TableThatCannotBeOpenedStopsTheRun) {
   write_configuration();
@@ -386,20 +406,7 @@ TEST_F(TableFile, ASplicedRowIsTheRowItsMergedValuesWrite) {
       "2024-01-01 05:00 0.0004 1 123456.789\n"
       "2024-01-01 06:00 1e9 1 0.5\n"
       "2024-01-01 24:00 31 1 32\n";
-  const auto fresh = [&] {
-    write("table_2024.txt", file_text(table));
-    write("provider_hourly.txt", provider);
-  };
-
-  fresh();
-  const RunOutcome spliced = run();
-  const std::string spliced_table = read("table_2024.txt");
-  fresh();
-  const RunOutcome read_and_written = run_with(false, std::string("changes.csv"));
-
-  EXPECT_EQ(spliced.status, 0) << spliced.errors;
-  EXPECT_EQ(read_and_written.status, 0) << read_and_written.errors;
-  EXPECT_TRUE(same_text(spliced_table, read("table_2024.txt")));
+  expect_spliced_as_read_and_written(table, provider);
   const std::vector<std::string> rows = file_lines("table_2024.txt");
   ASSERT_GT(rows.size(), 24U);
   EXPECT_EQ(rows[1], table_row("2024-01-01 01:00", {"12.500", "0.001", "7.250"}));
@@ -439,20 +446,7 @@ TEST_F(TableFile, SplicedRowsOfEveryShapeAreTheRowsTheirValuesWrite) {
     table[r + 1] = row;
     provider += "\n";
   }
-  const auto fresh = [&] {
-    write("table_2024.txt", file_text(table));
-    write("provider_hourly.txt", provider);
-  };
-
-  fresh();
-  const RunOutcome spliced = run();
-  const std::string spliced_table = read("table_2024.txt");
-  fresh();
-  const RunOutcome read_and_written = run_with(false, std::string("changes.csv"));
-
-  EXPECT_EQ(spliced.status, 0) << spliced.errors;
-  EXPECT_EQ(read_and_written.status, 0) << read_and_written.errors;
-  EXPECT_TRUE(same_text(spliced_table, read("table_2024.txt")));
+  expect_spliced_as_read_and_written(table, provider);
   const std::vector<std::string> rows = file_lines("table_2024.txt");
   ASSERT_GT(rows.size(), patterns.size());
   // Row 4: kept, replaced, replaced, kept, ...
