@@ -194,12 +194,7 @@ struct SixteenCharacters {
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));   // 100 x first pair + second
   const __m128i halves = _mm_packus_epi32(fours, fours);                     // each below 10^4
   const __m128i whole = _mm_madd_epi16(halves, _mm_set1_epi32(0x00012710));  // 10^4 x first half + second
-  const double quotient = _mm_cvtsd_f64(_mm_cvtepi32_pd(whole)) / exact_powers_of_ten[scale];
-  // As exact_quotient: the 29 bits a float does not keep are exactly one half.
-  if ((std::bit_cast<std::uint64_t>(quotient) & 0x1fffffffu) == 0x10000000u) return false;
-  const auto f = static_cast<float>(quotient);
-  value = negative ? -f : f;
-  return true;
+  return exact_quotient(static_cast<std::uint32_t>(_mm_cvtsi128_si32(whole)), scale, negative, value);
 }
 
 // token_by_end with AVX2's instructions on sixteen characters (digits_value).

@@ -177,6 +177,29 @@ std::string random_values(std::mt19937& gen, std::size_t count) {
   return text;
 }
 
+// convert_plain_values by every road against the conversion one token at a
+// time on the first `count` values of `text`: the same answer and, for a
+// plain text (`plain`), the same floats.
+::testing::AssertionResult converts_as_the_rule(std::string_view text, std::size_t count, bool& plain) {
+  std::vector<float> rule(count, 47.0F);
+  plain = convert_plain_values_one_by_one(text, rule);
+  for (const TokenRoads roads : {TokenRoads::Quickest, TokenRoads::WithoutAvx2}) {
+    const char* const road = roads == TokenRoads::Quickest ? "quickest" : "without AVX2";
+    std::vector<float> quick(count, 47.0F);
+    if (convert_plain_values(text, quick, roads) != plain) {
+      return ::testing::AssertionFailure() << road << ": \"" << text << "\" " << count << " taken " << !plain;
+    }
+    if (!plain) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (bits(quick[i]) != bits(rule[i])) {
+        return ::testing::AssertionFailure()
+               << road << ": \"" << text << "\" value " << i << ' ' << quick[i] << " vs " << rule[i];
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
   std::mt19937 gen(17);
   int plain = 0;
@@ -187,14 +210,8 @@ TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
     const auto exact = std::make_unique<char[]>(text.size() + 1);  // nothing readable after the text
     std::memcpy(exact.get(), text.data(), text.size());
     const std::string_view view(exact.get(), text.size());
-    std::vector<float> rule(count, 47.0F);
-    const bool plain_text = convert_plain_values_one_by_one(view, rule);
-    for (const TokenRoads roads : {TokenRoads::Quickest, TokenRoads::WithoutAvx2}) {
-      std::vector<float> quick(count, 47.0F);
-      ASSERT_EQ(convert_plain_values(view, quick, roads), plain_text) << '"' << text << "\" " << count;
-      if (!plain_text) continue;
-      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(bits(quick[i]), bits(rule[i])) << '"' << text << '"';
-    }
+    bool plain_text = false;
+    ASSERT_TRUE(converts_as_the_rule(view, count, plain_text));
     if (!plain_text) continue;
     ++plain;
     EXPECT_TRUE(check_plain_values(view, count)) << '"' << text << '"';
@@ -205,14 +222,8 @@ TEST(PlainValues, ConvertIsTheConversionOneTokenAtATime) {
   for (int n = 0; n < 4000; ++n) {
     const std::size_t columns = 10 + gen() % 60;
     const std::string text = random_values(gen, columns);
-    std::vector<float> rule(columns, 47.0F);
-    const bool plain_text = convert_plain_values_one_by_one(text, rule);
-    for (const TokenRoads roads : {TokenRoads::Quickest, TokenRoads::WithoutAvx2}) {
-      std::vector<float> quick(columns, 47.0F);
-      ASSERT_EQ(convert_plain_values(text, quick, roads), plain_text) << '"' << text << '"';
-      if (!plain_text) continue;
-      for (std::size_t i = 0; i < columns; ++i) ASSERT_EQ(bits(quick[i]), bits(rule[i])) << '"' << text << '"';
-    }
+    bool plain_text = false;
+    ASSERT_TRUE(converts_as_the_rule(text, columns, plain_text));
     plain_many += plain_text ? 1 : 0;
   }
   EXPECT_GT(plain_many, 1000);
